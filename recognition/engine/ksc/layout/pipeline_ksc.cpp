@@ -283,11 +283,14 @@ bool touchesShifted(const COMP_BOX *a, const COMP_BOX *f) {
     return A[0] + 1 <= F[2] && A[2] + 1 >= F[0] && A[1] + 1 <= F[3] && F[1] <= A[3] + 1;
 }
 
-// a becomes the union of itself shifted and b, taking group 1 from b; b is deleted. False when
-// the union reaches 200 pixels in either direction (nothing changes then).
-bool absorbShifted(COMP_BOX *a, COMP_BOX *b) {
-    const int32_t u[4] = {std::min(a->box[0] + 1, b->box[0]), std::min(a->box[1] + 1, b->box[1]),
-                          std::max(a->box[2] + 1, b->box[2]), std::max(a->box[3] + 1, b->box[3])};
+// a becomes the bounding box of itself and b, taking group 1 from b; b is deleted. False when
+// the union reaches 200 pixels in either direction (nothing changes then). The one-pixel reach
+// right and down belongs to the touch test only: a union taken from the shifted edges would drop
+// a's left column and top row of ink, and every later region or field cut from the box would
+// start one pixel inside its characters.
+bool absorbTouching(COMP_BOX *a, COMP_BOX *b) {
+    const int32_t u[4] = {std::min(a->box[0], b->box[0]), std::min(a->box[1], b->box[1]),
+                          std::max(a->box[2], b->box[2]), std::max(a->box[3], b->box[3])};
     if (u[2] - u[0] > 199 || u[3] - u[1] > 199) return false;
     std::copy(u, u + 4, a->box);
     if (b->group == 1) a->group = 1;
@@ -298,7 +301,7 @@ bool absorbShifted(COMP_BOX *a, COMP_BOX *b) {
 // After a merge: the box before a, when the grown box now touches it, goes into a as well.
 void absorbPrevious(COMP_BOX *head, COMP_BOX *a) {
     COMP_BOX *p = a->prev;
-    if (p != head && touchesShifted(a, p)) absorbShifted(a, p);
+    if (p != head && touchesShifted(a, p)) absorbTouching(a, p);
 }
 
 int32_t storeCount(BoxSet *set) {
@@ -320,7 +323,7 @@ int32_t eng::mergeOverlappingBoxesOfSet_KSC(BoxSet *set) {
         for (COMP_BOX *f = a->next; f != head;) {
             if (f->box[1] > a->box[3] + 1) break;
             if (touchesShifted(a, f)) {
-                if (!absorbShifted(a, f)) break;
+                if (!absorbTouching(a, f)) break;
                 absorbPrevious(head, a);
                 f = a->next;
                 continue;
@@ -331,7 +334,7 @@ int32_t eng::mergeOverlappingBoxesOfSet_KSC(BoxSet *set) {
         for (COMP_BOX *p = a->prev; p != head;) {
             if (a->box[1] - p->box[3] > 200) break;
             if (touchesShifted(a, p)) {
-                if (!absorbShifted(a, p)) break;
+                if (!absorbTouching(a, p)) break;
                 p = a->prev;
                 continue;
             }
