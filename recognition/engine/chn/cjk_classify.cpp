@@ -20,9 +20,23 @@
 #include "cjk_classifier.h"
 #include "classifiers/gold/gold_classifier.h"
 
+// The coarse pass is compiled three times on x86-64 with GCC, for the base instruction set, AVX2
+// and x86-64-v4, the loader picking the best copy the processor runs; its sums are integers, so
+// every copy gives the same distances.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define CJK_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#else
+#define CJK_VECTOR_CLONES
+#endif
+
 namespace eng {
 
 namespace {
+
+using Words8 = uint16_t __attribute__((vector_size(16)));
+using Shorts8 = int16_t __attribute__((vector_size(16)));
+using Ints8 = int32_t __attribute__((vector_size(32)));
+using Longs8 = int64_t __attribute__((vector_size(64)));
 
 /* The GB codes whose reported distance is doubled when they come first: 丶 and three more
  * single-stroke-like classes that too many marks resemble. */
@@ -44,6 +58,98 @@ int64_t fineFormatSum(const uint16_t *elements, const int32_t *values, int32_t c
         sum += int64_t{elements[j] >> 9} * diff * diff;
     }
     return sum;
+}
+
+/* What the coarse pass over the classes found: the admitted count and the nearest class. */
+struct CoarsePass {
+    int32_t admitted;
+    int32_t nearest;
+};
+
+/* The coarse distance of every class to the halved values (kCjkFar for a class left out), its
+ * histogram bin counted in bins. A coarse term is the weighted-square table's entry
+ * [element - coarse]: index i gives (i >> 10) x ((i & 1023) - 512)^2. It is computed here
+ * rather than read, eight terms at a time: each is below 2^24 and the 40 of a class below
+ * 2^31, so 32-bit lanes hold the exact sum. */
+CJK_VECTOR_CLONES
+CoarsePass coarseDistancesOfSet(const ClassifierDicSet &set, const int32_t *coarse, int32_t *d,
+                                int32_t *bins) {
+    static_assert(kCjkCoarseValues % 8 == 0);
+    constexpr int32_t kGroups = kCjkCoarseValues / 8;
+    Ints8 halved[kGroups];
+    std::memcpy(halved, coarse, sizeof halved);
+    CoarsePass pass{0, -1};
+    for (int32_t c = 0; c < set.classCount; ++c) {
+        if (!classAdmitted(set, c)) {
+            d[c] = kCjkFar;
+            ++bins[kCjkHistogramBins - 1];
+            continue;
+        }
+        const uint16_t *prototype = set.coarse + int64_t{c} * kCjkCoarseValues;
+        Ints8 lanes = {};
+        for (int32_t g = 0; g < kGroups; ++g) {
+            Words8 elements;
+            std::memcpy(&elements, prototype + 8 * g, sizeof elements);
+            const Ints8 index = __builtin_convertvector(elements, Ints8) - halved[g];
+            const Ints8 offset = (index & 1023) - 512;
+            lanes += (index >> 10) * offset * offset;
+        }
+        int64_t sum = 0;
+        for (int32_t k = 0; k < 8; ++k) sum += lanes[k];
+        d[c] = clampDistance(sum * 100 / set.weightSums[c]);
+        ++bins[std::min(d[c] >> 10, kCjkHistogramBins - 1)];
+        ++pass.admitted;
+        if (pass.nearest < 0 || d[c] < d[pass.nearest]) pass.nearest = c;
+    }
+    return pass;
+}
+
+/* The fine distances of the classes to the values (classFineDistance of each). Values within
+ * 0 .. 1023, as the projection gives them, take the vector loop: a stored element p then gives
+ * the square table's entry for p - 4v exactly when the difference is taken as
+ * (p - 0x4000 read as 16 bits) - 4v, inside the table's reach or not (an element within reach
+ * is below 0xC000 there), and every square is below 2^31; the weighted sum is taken in 64-bit
+ * lanes, so the result is the plain loop's. Other values take the plain loop. */
+CJK_VECTOR_CLONES
+void fineDistancesOfClasses(const ClassifierDicSet &set, const int32_t *classes, int32_t count,
+                            const int32_t *values, int32_t *distances) {
+    constexpr int32_t kGroups = kCjkAxes / 8;
+    bool plain = false;
+    for (int32_t j = 0; j < kCjkAxes; ++j) plain |= values[j] < 0 || values[j] > 1023;
+    if (plain) {
+        for (int32_t i = 0; i < count; ++i)
+            distances[i] = classFineDistance(set, classes[i], values);
+        return;
+    }
+    Ints8 scaled[kGroups];
+    for (int32_t g = 0; g < kGroups; ++g) {
+        for (int32_t k = 0; k < 8; ++k) scaled[g][k] = 4 * values[8 * g + k];
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const int64_t c = classes[i];
+        const uint16_t *prototype = set.projected + c * kCjkAxes;
+        const int16_t *weights = set.projectedWeights + c * kCjkAxes;
+        Longs8 lanes = {};
+        for (int32_t g = 0; g < kGroups; ++g) {
+            Words8 elements;
+            Shorts8 w;
+            std::memcpy(&elements, prototype + 8 * g, sizeof elements);
+            std::memcpy(&w, weights + 8 * g, sizeof w);
+            const Words8 shifted = elements - static_cast<uint16_t>(kCjkProjectedOffset);
+            const Shorts8 centred = __builtin_convertvector(shifted, Shorts8);
+            const Ints8 diff = __builtin_convertvector(centred, Ints8) - scaled[g];
+            const Ints8 square = diff * diff;
+            lanes += __builtin_convertvector(w, Longs8) * __builtin_convertvector(square, Longs8);
+        }
+        int64_t sum = set.projectedConstants[c];
+        for (int32_t k = 0; k < 8; ++k) sum += lanes[k];
+        for (int32_t j = 8 * kGroups; j < kCjkAxes; ++j) {
+            const int64_t diff =
+                int64_t{static_cast<int16_t>(prototype[j] - kCjkProjectedOffset)} - 4 * values[j];
+            sum += int64_t{weights[j]} * diff * diff;
+        }
+        distances[i] = clampDistance(sum / 10000);
+    }
 }
 
 }  // namespace
@@ -91,24 +197,8 @@ int32_t preselectClassifierClasses(const ClassifierDicSet &set, const int32_t *c
     static thread_local int32_t bins[kCjkHistogramBins];
     std::memset(bins, 0, sizeof bins);
     auto *d = distances;
-    int32_t admitted = 0, nearest = -1;
-    for (int32_t c = 0; c < n; ++c) {
-        if (!classAdmitted(set, c)) {
-            d[c] = kCjkFar;
-            ++bins[kCjkHistogramBins - 1];
-            continue;
-        }
-        const uint16_t *prototype = set.coarse + int64_t{c} * kCjkCoarseValues;
-        int64_t sum = 0;
-        for (int32_t k = 0; k < kCjkCoarseValues; ++k) {
-            sum += set.weightedSquares[prototype[k] - coarse[k]];
-        }
-        d[c] = clampDistance(sum * 100 / set.weightSums[c]);
-        ++bins[std::min(d[c] >> 10, kCjkHistogramBins - 1)];
-        ++admitted;
-        if (nearest < 0 || d[c] < d[nearest]) nearest = c;
-    }
-    if (admitted == 0) return 0;
+    const CoarsePass pass = coarseDistancesOfSet(set, coarse, d, bins);
+    if (pass.admitted == 0) return 0;
     int32_t t = kCjkHistogramBins, running = 0;
     for (int32_t b = 0; b < kCjkHistogramBins; ++b) {
         running += bins[b];
@@ -119,10 +209,11 @@ int32_t preselectClassifierClasses(const ClassifierDicSet &set, const int32_t *c
     }
     const int64_t threshold = int64_t{t} << 10;
     int32_t count = 0;
+    /* A class left out has kCjkFar, so every other one was admitted by the first pass. */
     for (int32_t c = 0; c < n && count < kCjkPreselected; ++c) {
-        if (d[c] != kCjkFar && d[c] <= threshold && classAdmitted(set, c)) selected[count++] = c;
+        if (d[c] != kCjkFar && d[c] <= threshold) selected[count++] = c;
     }
-    if (count == 0) selected[count++] = nearest;
+    if (count == 0) selected[count++] = pass.nearest;
     return count;
 }
 
@@ -136,19 +227,18 @@ int32_t rankClassifierCandidates(const ClassifierDicSet &set, const int32_t *val
     const int32_t count = preselectClassifierClasses(set, coarse, selected, distances.data());
 
     int32_t fine[kCjkPreselected];
-    for (int32_t i = 0; i < count; ++i) fine[i] = classFineDistance(set, selected[i], values);
+    fineDistancesOfClasses(set, selected, count, values, fine);
 
-    int32_t written = 0;
-    while (written < kCjkCandidates) {
-        int32_t best = -1;
-        for (int32_t i = 0; i < count; ++i) {
-            if (selected[i] >= 0 && (best < 0 || fine[i] < fine[best])) best = i;
-        }
-        if (best < 0) break;
-        classes[written] = selected[best];
-        dists[written] = fine[best];
-        ++written;
-        selected[best] = -1;
+    /* The nearest 50 by fine distance, the earlier class first among equals. */
+    int32_t order[kCjkPreselected];
+    for (int32_t i = 0; i < count; ++i) order[i] = i;
+    const int32_t written = std::min(count, kCjkCandidates);
+    std::partial_sort(order, order + written, order + count, [&](int32_t a, int32_t b) {
+        return fine[a] < fine[b] || (fine[a] == fine[b] && a < b);
+    });
+    for (int32_t i = 0; i < written; ++i) {
+        classes[i] = selected[order[i]];
+        dists[i] = fine[order[i]];
     }
     if (written == 0) return 0;
 
