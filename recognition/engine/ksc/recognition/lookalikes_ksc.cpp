@@ -8,7 +8,8 @@
  * (с c, ρ p, ¡ i, Ⅹ X) or like the hyphen (the soft hyphen), and the closer reading of a box
  * can fall on either. A card's Latin words hold none of them, so where the neighbours are
  * Latin the Latin reading is taken; a word of those scripts (no Latin neighbour) keeps its
- * codes.
+ * codes. Digits are drawn like some of them too (З ３, θ ９, Б ５, ¹ １): inside a number the
+ * digit the candidates offer is taken, before the Latin rule looks at the line.
  */
 #include "lookalikes_ksc.h"
 
@@ -415,6 +416,109 @@ void joinRightStrokes(RECG *head) {
     }
 }
 
+// ---- Digits read as a mark or letter of another script ----
+
+constexpr uint16_t kOpenBracket = 0xA3A8;   /* （ */
+constexpr uint16_t kCloseBracket = 0xA3A9;  /* ） */
+
+// What stands between the digits of a number: a level stroke (the dash), the full stop, the
+// comma, the middle dot, the brackets, the blank.
+bool isNumberMark(uint16_t c) {
+    return eng::ks::isLevelStroke(c) || c == kFullStop || c == kComma || c == kMiddleDot ||
+           c == kOpenBracket || c == kCloseBracket || c == eng::ks::kBlank;
+}
+
+// A code of the symbol rows (marks, jamo, roman numerals, Greek, box drawing, units, enclosed
+// and raised forms, kana, Cyrillic) that is no digit, Latin letter or number mark: a shape the
+// classifier may put first for a digit (З ３, θ ９, ¹ １, Б ５). Hangul syllables, hanja and the
+// Latin letters are words of their own and are never taken for one.
+bool isDigitStandIn(uint16_t c) {
+    return c >= 0xA1A1 && c <= 0xACFE && !eng::ks::isAlphanumeric(c) && !isNumberMark(c);
+}
+
+// The first digit among the candidates after the first (up to ten), 0 when none is offered.
+uint16_t offeredDigit(const RECG *r) {
+    for (int i = 1; i < std::min<int>(r->candCount, 10); ++i) {
+        if (eng::ks::isDigit(r->code[i])) return r->code[i];
+    }
+    return 0;
+}
+
+// Ю ю: drawn as a bar and a ring side by side, the shape of 10.
+bool isBarAndRing(uint16_t c) {
+    return c == 0xACC0 || c == 0xACF0;
+}
+
+// The box split at its middle into １ and a copy reading ０ behind it; false when the copy
+// cannot be made (the character keeps its code).
+bool splitIntoOneAndZero(RECG *r) {
+    RECG *copy = r;
+    if (insertRecgCopyWithCode(&copy, 0xA3B0) != ENG_OK || copy == r) return false;
+    SetCand(r, 0xA3B1);
+    r->box[2] = (r->box[0] + r->box[2]) / 2;
+    copy->box[0] = r->box[2] + 1;
+    return true;
+}
+
+enum class NumberPart { None, Digit, Mark, StandIn };
+
+NumberPart numberPartOf(const RECG *r) {
+    const uint16_t c = firstCodeOf(r);
+    if (eng::ks::isDigit(c)) return NumberPart::Digit;
+    if (isNumberMark(c)) return NumberPart::Mark;
+    if (isDigitStandIn(c) && offeredDigit(r) != 0) return NumberPart::StandIn;
+    return NumberPart::None;
+}
+
+int32_t alongLine(const RECG *r, bool vertical) {
+    return vertical ? r->box[3] - r->box[1] + 1 : r->box[2] - r->box[0] + 1;
+}
+int32_t acrossLine(const RECG *r, bool vertical) {
+    return vertical ? r->box[2] - r->box[0] + 1 : r->box[3] - r->box[1] + 1;
+}
+
+// Inside a run that holds only digits, number marks and stand-ins offering a digit, with two
+// digits or more, each stand-in takes the digit its candidates offer. A stand-in half as long
+// again along the line as the run's widest digit covers two characters (Ю for 10), and one
+// under 0.6 of the tallest digit across the line is a mark (a degree ring): both keep their
+// codes. The digits are judged as read, before any stand-in changes.
+void settleDigitStandIns(RECG *head, bool vertical) {
+    for (RECG *r = head->Np; r != head && r != nullptr; r = r->Np) {
+        if (numberPartOf(r) == NumberPart::None) continue;
+        RECG *last = r;
+        int digits = 0, standIns = 0;
+        int32_t widest = 0, tallest = 0;
+        for (RECG *k = r;; k = k->Np) {
+            const NumberPart part = numberPartOf(k);
+            if (part == NumberPart::Digit) {
+                ++digits;
+                widest = std::max(widest, alongLine(k, vertical));
+                tallest = std::max(tallest, acrossLine(k, vertical));
+            }
+            standIns += part == NumberPart::StandIn;
+            last = k;
+            RECG *next = eng::charAfter(k, head);
+            if (next == nullptr || numberPartOf(next) == NumberPart::None) break;
+        }
+        if (digits >= 2 && standIns > 0) {
+            for (RECG *k = r;; k = k->Np) {
+                const bool standIn = numberPartOf(k) == NumberPart::StandIn;
+                const bool full = 5 * acrossLine(k, vertical) >= 3 * tallest;
+                if (standIn && full && 2 * alongLine(k, vertical) < 3 * widest) {
+                    SetCand(k, offeredDigit(k));
+                } else if (standIn && full && !vertical && isBarAndRing(firstCodeOf(k))) {
+                    // A bar and a ring side by side, two characters long: one and zero.
+                    const bool end = k == last;
+                    if (splitIntoOneAndZero(k)) k = k->Np;
+                    if (end) last = k;
+                }
+                if (k == last) break;
+            }
+        }
+        r = last;
+    }
+}
+
 }  // namespace
 
 uint16_t eng::latinTwinOf_KSC(uint16_t code) {
@@ -433,6 +537,8 @@ bool eng::isForeignLookalike_KSC(uint16_t code) {
 void eng::settleLatinLookalikes_KSC(LINE_FLD *line, int vertical) {
     if (line == nullptr || line->Rrp == nullptr) return;
     RECG *head = line->Rrp;
+    // Digits first: a Greek or Cyrillic letter inside a number is no Latin letter.
+    settleDigitStandIns(head, vertical != 0);
     // The case of the Latin letters read so far first: a bar between them is I or l by it.
     if (vertical == 0) settleCaseBySize(head);
     for (RECG *r = head->Np; r != head && r != nullptr; r = r->Np) {
