@@ -444,16 +444,35 @@ uint16_t offeredDigit(const RECG *r) {
     return 0;
 }
 
-// Ю ю: drawn as a bar and a ring side by side, the shape of 10.
-bool isBarAndRing(uint16_t c) {
-    return c == 0xACC0 || c == 0xACF0;
+// The digit a code is drawn as: the raised and lowered one to four, the Cyrillic ze (З з, a
+// three); 0 for another code. (The small be б is a five in some faces and a six in others:
+// its candidates decide.)
+uint16_t digitTwinOf(uint16_t c) {
+    if (c >= 0xA9F6 && c <= 0xA9F9) return static_cast<uint16_t>(0xA3B1 + (c - 0xA9F6));  // ¹..⁴
+    if (c >= 0xA9FB && c <= 0xA9FE) return static_cast<uint16_t>(0xA3B1 + (c - 0xA9FB));  // ₁..₄
+    if (c == 0xACA9 || c == 0xACD9) return 0xA3B3;  // З з
+    return 0;
 }
 
-// The box split at its middle into １ and a copy reading ０ behind it; false when the copy
+// The two digits a code is drawn as when it stands two characters long: Ю ю (a bar and a
+// ring) 10; ＂ ″ ∥ (two bars) 11. The second digit, 0 for another code.
+uint16_t pairSecondOf(uint16_t c) {
+    if (c == 0xACC0 || c == 0xACF0) return 0xA3B0;
+    if (c == 0xA3A2 || c == 0xA1C8 || c == 0xA1AB) return 0xA3B1;
+    return 0;
+}
+
+// The digit a stand-in reads as: its twin, else the first digit its candidates offer, 0 none.
+uint16_t digitReading(const RECG *r) {
+    const uint16_t twin = digitTwinOf(firstCodeOf(r));
+    return twin != 0 ? twin : offeredDigit(r);
+}
+
+// The box split at its middle into １ and a copy reading second behind it; false when the copy
 // cannot be made (the character keeps its code).
-bool splitIntoOneAndZero(RECG *r) {
+bool splitIntoOneAnd(RECG *r, uint16_t second) {
     RECG *copy = r;
-    if (insertRecgCopyWithCode(&copy, 0xA3B0) != ENG_OK || copy == r) return false;
+    if (insertRecgCopyWithCode(&copy, second) != ENG_OK || copy == r) return false;
     SetCand(r, 0xA3B1);
     r->box[2] = (r->box[0] + r->box[2]) / 2;
     copy->box[0] = r->box[2] + 1;
@@ -466,7 +485,9 @@ NumberPart numberPartOf(const RECG *r) {
     const uint16_t c = firstCodeOf(r);
     if (eng::ks::isDigit(c)) return NumberPart::Digit;
     if (isNumberMark(c)) return NumberPart::Mark;
-    if (isDigitStandIn(c) && offeredDigit(r) != 0) return NumberPart::StandIn;
+    if (isDigitStandIn(c) && (digitReading(r) != 0 || pairSecondOf(c) != 0)) {
+        return NumberPart::StandIn;
+    }
     return NumberPart::None;
 }
 
@@ -477,11 +498,13 @@ int32_t acrossLine(const RECG *r, bool vertical) {
     return vertical ? r->box[2] - r->box[0] + 1 : r->box[3] - r->box[1] + 1;
 }
 
-// Inside a run that holds only digits, number marks and stand-ins offering a digit, with two
-// digits or more, each stand-in takes the digit its candidates offer. A stand-in half as long
-// again along the line as the run's widest digit covers two characters (Ю for 10), and one
-// under 0.6 of the tallest digit across the line is a mark (a degree ring): both keep their
-// codes. The digits are judged as read, before any stand-in changes.
+// Inside a run that holds only digits, number marks and stand-ins (a twin of a digit, a code
+// offering a digit among its candidates, a code drawn as two digits), with two digits or more,
+// each stand-in takes its twin, else the digit its candidates offer. One under 0.6 of the
+// tallest digit across the line is a mark (a degree ring) and keeps its code. One half as long
+// again along the line as the run's widest digit covers two characters: in horizontal writing
+// a code drawn as two digits (Ю for 10, ＂ for 11) is split into them, another keeps its code.
+// The digits are judged as read, before any stand-in changes.
 void settleDigitStandIns(RECG *head, bool vertical) {
     for (RECG *r = head->Np; r != head && r != nullptr; r = r->Np) {
         if (numberPartOf(r) == NumberPart::None) continue;
@@ -504,12 +527,14 @@ void settleDigitStandIns(RECG *head, bool vertical) {
             for (RECG *k = r;; k = k->Np) {
                 const bool standIn = numberPartOf(k) == NumberPart::StandIn;
                 const bool full = 5 * acrossLine(k, vertical) >= 3 * tallest;
-                if (standIn && full && 2 * alongLine(k, vertical) < 3 * widest) {
-                    SetCand(k, offeredDigit(k));
-                } else if (standIn && full && !vertical && isBarAndRing(firstCodeOf(k))) {
-                    // A bar and a ring side by side, two characters long: one and zero.
+                const bool pairLong = 2 * alongLine(k, vertical) >= 3 * widest;
+                if (standIn && full && !pairLong && digitReading(k) != 0) {
+                    SetCand(k, digitReading(k));
+                } else if (standIn && full && pairLong && !vertical &&
+                           pairSecondOf(firstCodeOf(k)) != 0) {
+                    // Two characters long and drawn as two digits: one and its second digit.
                     const bool end = k == last;
-                    if (splitIntoOneAndZero(k)) k = k->Np;
+                    if (splitIntoOneAnd(k, pairSecondOf(firstCodeOf(k)))) k = k->Np;
                     if (end) last = k;
                 }
                 if (k == last) break;

@@ -125,9 +125,9 @@ TEST_F(KscPostCorrect, RulesByCodeShapeAndKind) {
 }
 
 // Digits read as a mark or letter of another script: inside a run of digits, number marks and
-// such stand-ins with two digits or more, a stand-in takes the digit its candidates offer,
-// unless it is far shorter than the digits (a degree ring) or two characters long (Ю, a bar
-// and a ring, is split into one and zero in horizontal writing);
+// such stand-ins with two digits or more, a stand-in takes its digit twin (¹, з) or the digit
+// its candidates offer, unless it is far shorter than the digits (a degree ring) or two
+// characters long (Ю and ＂, drawn as 10 and 11, are split in horizontal writing);
 // a run of fewer than two digits, a Hangul or Latin neighbour's word and a stand-in offering no
 // digit keep their codes.
 TEST_F(KscPostCorrect, DigitsReadAsLookalikesInsideNumbers) {
@@ -143,7 +143,7 @@ TEST_F(KscPostCorrect, DigitsReadAsLookalikesInsideNumbers) {
          "０３－２"},
         {"theta, beta and a raised one in a telephone number",
          field({at(0, "θ:100 ９:400 ０:500 kind=7"), at(1, "８:100 kind=7"), at(2, "ㅡ:100 kind=7"),
-                at(3, "Б:100 Ｂ:200 ５:300 kind=7"), at(4, "0xA9F6:100 １:200 kind=7"),
+                at(3, "Б:100 Ｂ:200 ５:300 kind=7"), at(4, "0xA9F6:100 ㅓ:200 kind=7"),
                 at(5, "２:100 kind=7")}),
          "９８ㅡ５１２"},
         {"stand-ins side by side beside a keyword's Latin letter",
@@ -169,6 +169,13 @@ TEST_F(KscPostCorrect, DigitsReadAsLookalikesInsideNumbers) {
          field({at(0, "０:100 kind=7"), at(1, "２:100 kind=7"),
                 rec(48, 0, 87, 29, "0xA9ED:100 ７:300 kind=7")}),
          "０２\xE2\x91\xBA"},
+        {"a small ze is a three by its shape, before the eight it also offers",
+         field({at(0, "９:100 kind=7"), at(1, "８:100 kind=7"), at(2, "з:100 ８:300 ３:400 kind=7")}),
+         "９８３"},
+        {"two bars as long as two digits are one and one",
+         field({at(0, "３:100 kind=7"), rec(24, 0, 63, 29, "＂:100 川:300 kind=7"),
+                at(3, "２:100 kind=7")}),
+         "３１１２"},
         {"a bar and a ring as long as two digits are one and zero",
          field({at(0, "０:100 kind=7"), rec(24, 0, 63, 29, "Ю:100 １:300 kind=7"),
                 at(3, "－:100 kind=7"), at(4, "２:100 kind=7")}),
@@ -189,6 +196,19 @@ TEST_F(KscPostCorrect, DigitsReadAsLookalikesInsideNumbers) {
         ASSERT_EQ(PostCorrect_KSC(built->fields()), 1);
         EXPECT_EQ(text(built->fields()), c.text);
     }
+}
+
+// A code drawn as two digits is split at its middle: the first half keeps the box's left, the
+// inserted second digit starts one pixel behind it.
+TEST_F(KscPostCorrect, TwoDigitStandInSplitsItsBox) {
+    auto built = card(field({rec(0, 0, 19, 29, "０:100 kind=7"), rec(24, 0, 63, 29, "Ю:100 kind=7"),
+                             rec(68, 0, 87, 29, "２:100 kind=7")}));
+    ASSERT_EQ(PostCorrect_KSC(built->fields()), 1);
+    EXPECT_EQ(text(built->fields()), "０１０２");
+    std::vector<Box> boxes;
+    for (const auto &row : chars(built->fields())) boxes.push_back(row.box);
+    EXPECT_EQ(boxes, (std::vector<Box>{{0, 0, 19, 29}, {24, 0, 43, 29}, {44, 0, 63, 29},
+                                       {68, 0, 87, 29}}));
 }
 
 // Look-alikes of other scripts: a run of them beside a Latin letter reads as Latin (its twin,
