@@ -468,6 +468,29 @@ uint16_t digitReading(const RECG *r) {
     return twin != 0 ? twin : offeredDigit(r);
 }
 
+// Whether a character of the run from first to last reads digit first at under half the
+// distance the stand-in r gives it: the face draws that digit otherwise.
+bool drawnOtherwise(const RECG *r, uint16_t digit, int16_t dist, const RECG *first,
+                    const RECG *last) {
+    for (const RECG *k = first;; k = k->Np) {
+        if (k != r && firstCodeOf(k) == digit && 2 * k->dist[0] < dist) return true;
+        if (k == last) return false;
+    }
+}
+
+// The digit the stand-in r of the run from first to last reads as: its twin; else the first
+// digit its candidates offer that the run does not show drawn otherwise (a θ offering ０ and ９
+// beside zeros read well is a nine); else the first digit offered.
+uint16_t digitInRun(const RECG *r, const RECG *first, const RECG *last) {
+    if (const uint16_t twin = digitTwinOf(firstCodeOf(r)); twin != 0) return twin;
+    for (int i = 1; i < std::min<int>(r->candCount, 10); ++i) {
+        if (eng::ks::isDigit(r->code[i]) && !drawnOtherwise(r, r->code[i], r->dist[i], first, last)) {
+            return r->code[i];
+        }
+    }
+    return offeredDigit(r);
+}
+
 // The box split at its middle into １ and a copy reading second behind it; false when the copy
 // cannot be made (the character keeps its code).
 bool splitIntoOneAnd(RECG *r, uint16_t second) {
@@ -529,7 +552,7 @@ void settleDigitStandIns(RECG *head, bool vertical) {
                 const bool full = 5 * acrossLine(k, vertical) >= 3 * tallest;
                 const bool pairLong = 2 * alongLine(k, vertical) >= 3 * widest;
                 if (standIn && full && !pairLong && digitReading(k) != 0) {
-                    SetCand(k, digitReading(k));
+                    SetCand(k, digitInRun(k, r, last));
                 } else if (standIn && full && pairLong && !vertical &&
                            pairSecondOf(firstCodeOf(k)) != 0) {
                     // Two characters long and drawn as two digits: one and its second digit.

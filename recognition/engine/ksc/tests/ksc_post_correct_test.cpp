@@ -124,19 +124,32 @@ TEST_F(KscPostCorrect, RulesByCodeShapeAndKind) {
     }
 }
 
+// A described card and the text PostCorrect_KSC leaves on it.
+struct TextCase {
+    const char *name;
+    std::string description;
+    const char *text;
+};
+
+template <size_t N>
+void expectTexts(const TextCase (&cases)[N]) {
+    for (const TextCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(c.description);
+        ASSERT_EQ(PostCorrect_KSC(built->fields()), 1);
+        EXPECT_EQ(text(built->fields()), c.text);
+    }
+}
+
 // Digits read as a mark or letter of another script: inside a run of digits, number marks and
 // such stand-ins with two digits or more, a stand-in takes its digit twin (¹, з) or the digit
-// its candidates offer, unless it is far shorter than the digits (a degree ring) or two
+// its candidates offer (passing over one the run shows read at under half its distance), unless it is far shorter than the digits (a degree ring) or two
 // characters long (Ю and ＂, drawn as 10 and 11, are split in horizontal writing);
 // a run of fewer than two digits, a Hangul or Latin neighbour's word and a stand-in offering no
 // digit keep their codes.
 TEST_F(KscPostCorrect, DigitsReadAsLookalikesInsideNumbers) {
     auto at = [](int i, const std::string &rest) { return rec(24 * i, 0, 24 * i + 19, 29, rest); };
-    const struct Case {
-        const char *name;
-        std::string description;
-        const char *text;
-    } cases[] = {
+    const TextCase cases[] = {
         {"Cyrillic ze offering three between digits and a dash",
          field({at(0, "０:100 kind=7"), at(1, "З:100 ３:300 kind=7"), at(2, "－:100 kind=7"),
                 at(3, "２:100 kind=7")}),
@@ -169,6 +182,14 @@ TEST_F(KscPostCorrect, DigitsReadAsLookalikesInsideNumbers) {
          field({at(0, "０:100 kind=7"), at(1, "２:100 kind=7"),
                 rec(48, 0, 87, 29, "0xA9ED:100 ７:300 kind=7")}),
          "０２\xE2\x91\xBA"},
+        {"theta offering zero and nine beside zeros read well is a nine",
+         field({at(0, "０:200 kind=7"), at(1, "θ:1400 ０:1500 ９:1550 kind=7"),
+                at(2, "８:700 kind=7")}),
+         "０９８"},
+        {"theta offering zero and nine beside zeros read as poorly is a zero",
+         field({at(0, "０:900 kind=7"), at(1, "θ:1400 ０:1500 ９:1550 kind=7"),
+                at(2, "８:700 kind=7")}),
+         "００８"},
         {"a small ze is a three by its shape, before the eight it also offers",
          field({at(0, "９:100 kind=7"), at(1, "８:100 kind=7"), at(2, "з:100 ８:300 ３:400 kind=7")}),
          "９８３"},
@@ -190,12 +211,7 @@ TEST_F(KscPostCorrect, DigitsReadAsLookalikesInsideNumbers) {
              rec(0, 48, 29, 67, "１:100 kind=7"),
          "０３１"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        auto built = card(c.description);
-        ASSERT_EQ(PostCorrect_KSC(built->fields()), 1);
-        EXPECT_EQ(text(built->fields()), c.text);
-    }
+    expectTexts(cases);
 }
 
 // A code drawn as two digits is split at its middle: the first half keeps the box's left, the
@@ -218,11 +234,7 @@ TEST_F(KscPostCorrect, TwoDigitStandInSplitsItsBox) {
 // it again; C O S V W X Z take the case their height gives.
 TEST_F(KscPostCorrect, LookalikesOfOtherScriptsInsideLatinText) {
     auto at = [](int i, const std::string &rest) { return rec(24 * i, 0, 24 * i + 19, 29, rest); };
-    const struct Case {
-        const char *name;
-        std::string description;
-        const char *text;
-    } cases[] = {
+    const TextCase cases[] = {
         {"Cyrillic small es between Latin letters",
          field({at(0, "ｘ:100 kind=7"), at(1, "с:100 kind=7"), at(2, "ｙ:100 kind=7")}), "ｘｃｙ"},
         {"Cyrillic capital after a Latin capital",
@@ -346,12 +358,7 @@ TEST_F(KscPostCorrect, LookalikesOfOtherScriptsInsideLatinText) {
                 rec(32, 0, 51, 29, "나:100 kind=7")}),
          "가·나"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        auto built = card(c.description);
-        ASSERT_EQ(PostCorrect_KSC(built->fields()), 1);
-        EXPECT_EQ(text(built->fields()), c.text);
-    }
+    expectTexts(cases);
 }
 
 // A kind pass's re-read that found only gaps (KS blanks at distance 0) leaves the card's line
