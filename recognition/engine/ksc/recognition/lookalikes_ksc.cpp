@@ -445,21 +445,26 @@ uint16_t offeredDigit(const RECG *r) {
 }
 
 // The digit a code is drawn as: the raised and lowered one to four, the Cyrillic ze (З з, a
-// three); 0 for another code. (The small be б is a five in some faces and a six in others:
+// three), the upward arrow (a one with its flag); 0 for another code. (The small be б is a five in some faces and a six in others:
 // its candidates decide.)
 uint16_t digitTwinOf(uint16_t c) {
     if (c >= 0xA9F6 && c <= 0xA9F9) return static_cast<uint16_t>(0xA3B1 + (c - 0xA9F6));  // ¹..⁴
     if (c >= 0xA9FB && c <= 0xA9FE) return static_cast<uint16_t>(0xA3B1 + (c - 0xA9FB));  // ₁..₄
     if (c == 0xACA9 || c == 0xACD9) return 0xA3B3;  // З з
+    if (c == 0xA1E8) return 0xA3B1;                 // ↑
     return 0;
 }
 
 // The two digits a code is drawn as when it stands two characters long: Ю ю (a bar and a
-// ring) 10; ＂ ″ ∥ (two bars) 11. The second digit, 0 for another code.
-uint16_t pairSecondOf(uint16_t c) {
-    if (c == 0xACC0 || c == 0xACF0) return 0xA3B0;
-    if (c == 0xA3A2 || c == 0xA1C8 || c == 0xA1AB) return 0xA3B1;
-    return 0;
+// ring) 10; ＂ ″ ∥ (two bars) 11; ⒧ (two arcs about a bar, the outer sides of two rings) 00.
+struct DigitPair {
+    uint16_t first = 0, second = 0;
+};
+DigitPair digitPairOf(uint16_t c) {
+    if (c == 0xACC0 || c == 0xACF0) return {0xA3B1, 0xA3B0};
+    if (c == 0xA3A2 || c == 0xA1C8 || c == 0xA1AB) return {0xA3B1, 0xA3B1};
+    if (c == 0xA9D8) return {0xA3B0, 0xA3B0};
+    return {};
 }
 
 // The digit a stand-in reads as: its twin, else the first digit its candidates offer, 0 none.
@@ -491,12 +496,12 @@ uint16_t digitInRun(const RECG *r, const RECG *first, const RECG *last) {
     return offeredDigit(r);
 }
 
-// The box split at its middle into １ and a copy reading second behind it; false when the copy
-// cannot be made (the character keeps its code).
-bool splitIntoOneAnd(RECG *r, uint16_t second) {
+// The box split at its middle into the pair's first digit and a copy reading its second behind
+// it; false when the copy cannot be made (the character keeps its code).
+bool splitIntoPair(RECG *r, DigitPair pair) {
     RECG *copy = r;
-    if (insertRecgCopyWithCode(&copy, second) != ENG_OK || copy == r) return false;
-    SetCand(r, 0xA3B1);
+    if (insertRecgCopyWithCode(&copy, pair.second) != ENG_OK || copy == r) return false;
+    SetCand(r, pair.first);
     r->box[2] = (r->box[0] + r->box[2]) / 2;
     copy->box[0] = r->box[2] + 1;
     return true;
@@ -508,7 +513,7 @@ NumberPart numberPartOf(const RECG *r) {
     const uint16_t c = firstCodeOf(r);
     if (eng::ks::isDigit(c)) return NumberPart::Digit;
     if (isNumberMark(c)) return NumberPart::Mark;
-    if (isDigitStandIn(c) && (digitReading(r) != 0 || pairSecondOf(c) != 0)) {
+    if (isDigitStandIn(c) && (digitReading(r) != 0 || digitPairOf(c).first != 0)) {
         return NumberPart::StandIn;
     }
     return NumberPart::None;
@@ -526,7 +531,7 @@ int32_t acrossLine(const RECG *r, bool vertical) {
 // each stand-in takes its twin, else the digit its candidates offer. One under 0.6 of the
 // tallest digit across the line is a mark (a degree ring) and keeps its code. One half as long
 // again along the line as the run's widest digit covers two characters: in horizontal writing
-// a code drawn as two digits (Ю for 10, ＂ for 11) is split into them, another keeps its code.
+// a code drawn as two digits (Ю for 10, ＂ for 11, ⒧ for 00) is split into them, another keeps its code.
 // The digits are judged as read, before any stand-in changes.
 void settleDigitStandIns(RECG *head, bool vertical) {
     for (RECG *r = head->Np; r != head && r != nullptr; r = r->Np) {
@@ -554,10 +559,10 @@ void settleDigitStandIns(RECG *head, bool vertical) {
                 if (standIn && full && !pairLong && digitReading(k) != 0) {
                     SetCand(k, digitInRun(k, r, last));
                 } else if (standIn && full && pairLong && !vertical &&
-                           pairSecondOf(firstCodeOf(k)) != 0) {
+                           digitPairOf(firstCodeOf(k)).first != 0) {
                     // Two characters long and drawn as two digits: one and its second digit.
                     const bool end = k == last;
-                    if (splitIntoOneAnd(k, pairSecondOf(firstCodeOf(k)))) k = k->Np;
+                    if (splitIntoPair(k, digitPairOf(firstCodeOf(k)))) k = k->Np;
                     if (end) last = k;
                 }
                 if (k == last) break;

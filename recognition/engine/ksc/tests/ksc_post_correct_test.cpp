@@ -142,9 +142,9 @@ void expectTexts(const TextCase (&cases)[N]) {
 }
 
 // Digits read as a mark or letter of another script: inside a run of digits, number marks and
-// such stand-ins with two digits or more, a stand-in takes its digit twin (¹, з) or the digit
+// such stand-ins with two digits or more, a stand-in takes its digit twin (¹, з, ↑) or the digit
 // its candidates offer (passing over one the run shows read at under half its distance), unless it is far shorter than the digits (a degree ring) or two
-// characters long (Ю and ＂, drawn as 10 and 11, are split in horizontal writing);
+// characters long (Ю, ＂ and ⒧, drawn as 10, 11 and 00, are split in horizontal writing);
 // a run of fewer than two digits, a Hangul or Latin neighbour's word and a stand-in offering no
 // digit keep their codes.
 TEST_F(KscPostCorrect, DigitsReadAsLookalikesInsideNumbers) {
@@ -197,6 +197,13 @@ TEST_F(KscPostCorrect, DigitsReadAsLookalikesInsideNumbers) {
          field({at(0, "３:100 kind=7"), rec(24, 0, 63, 29, "＂:100 川:300 kind=7"),
                 at(3, "２:100 kind=7")}),
          "３１１２"},
+        {"an upward arrow is a one",
+         field({at(0, "８:100 kind=7"), at(1, "３:100 kind=7"), at(2, "↑:100 ㅓ:300 kind=7")}),
+         "８３１"},
+        {"two arcs about a bar as long as two digits are two zeros",
+         field({at(0, "９:100 kind=7"), rec(24, 0, 63, 29, "0xA9D8:100 kind=7"),
+                at(3, "１:100 kind=7")}),
+         "９００１"},
         {"a bar and a ring as long as two digits are one and zero",
          field({at(0, "０:100 kind=7"), rec(24, 0, 63, 29, "Ю:100 １:300 kind=7"),
                 at(3, "－:100 kind=7"), at(4, "２:100 kind=7")}),
