@@ -62,6 +62,22 @@ inline void printCharKinds(const RECG *chars, platform::text::CodePage codePage)
     });
 }
 
+// One line per character with its box and candidates: "  C box L T R B cands C:D C:D ..." (at
+// most ten candidates, each with its distance).
+inline void printCharCandidates(const RECG *chars, platform::text::CodePage codePage) {
+    eachChar(chars, [&](const RECG *r) {
+        if (r->candCount < 1) return;
+        std::printf("  %s box %d %d %d %d cands",
+                    codeCharacter(static_cast<uint16_t>(r->code[0]), codePage).c_str(), r->box[0],
+                    r->box[1], r->box[2], r->box[3]);
+        for (int i = 0; i < r->candCount && i < 10; ++i) {
+            std::printf(" %s:%d", codeCharacter(static_cast<uint16_t>(r->code[i]), codePage).c_str(),
+                        r->dist[i]);
+        }
+        std::printf("\n");
+    });
+}
+
 // Every field of the list as "field L T R B dir D", then its lines, one a line, as
 // lineText(line's character list head) gives them (with showKinds each followed by its
 // characters, printCharKinds), and at the end "N lines".

@@ -15,7 +15,7 @@
  *                              prints the status, "horizontal N" and "vertical N", each
  *                              followed by one line "  x0 y0 x1 y1" a ruled line; --overlay
  *                              writes the page with horizontal lines red, vertical ones blue
- *   vq3-ksc card DATADIR_KRN IMAGE [--lang -1|4] [--kinds]
+ *   vq3-ksc card DATADIR_KRN IMAGE [--lang -1|4] [--kinds] [--cands]
  *                              starts the build, loads IMAGE as black and white and runs the
  *                              Korean card road through the exports as the front end calls
  *                              them (quarter turn, page pyramid, layout, ruled lines, layout
@@ -26,7 +26,9 @@
  *                              with --kinds each line is followed by its characters, one a
  *                              line: "  C kind K step S repl 0xXXXX R" (the item kind code,
  *                              the step byte, the replacement code and its character, "-" for
- *                              none)
+ *                              none); with --cands each line is followed by its
+ *                              characters, one a line: "  C box L T R B cands C:D ..." (the
+ *                              box and up to ten candidates with their distances)
  *   vq3-ksc vdpi DATADIR_KRN IMAGE
  *                              starts the build (the start prepares the node pools the
  *                              measure's box lists come from), loads IMAGE as black and white
@@ -71,7 +73,7 @@ int usage() {
                  "usage: vq3-ksc init DATADIR_KRN\n"
                  "       vq3-ksc char DATADIR_KRN IMAGE LEFT TOP RIGHT BOTTOM\n"
                  "       vq3-ksc rules DATADIR_KRN PAGE [--overlay OUT]\n"
-                 "       vq3-ksc card DATADIR_KRN IMAGE [--lang -1|4] [--kinds]\n"
+                 "       vq3-ksc card DATADIR_KRN IMAGE [--lang -1|4] [--kinds] [--cands]\n"
                  "       vq3-ksc vdpi DATADIR_KRN IMAGE\n"
                  "       vq3-ksc layout DATADIR_KRN IMAGE [--overlay OUT.png]\n"
                  "       vq3-ksc orient DATADIR_KRN IN OUT\n");
@@ -176,7 +178,7 @@ bool stage(const char *name, int status) {
 // The Korean card road through the exports, in the front end's order.
 int runCard(int argc, char **argv) {
     int16_t language = 4;
-    bool showKinds = false;
+    bool showKinds = false, showCands = false;
     for (int a = 4; a < argc; ++a) {
         if (std::strcmp(argv[a], "--lang") == 0 && a + 1 < argc) {
             const std::string value = argv[++a];
@@ -184,6 +186,8 @@ int runCard(int argc, char **argv) {
             language = static_cast<int16_t>(std::atoi(value.c_str()));
         } else if (std::strcmp(argv[a], "--kinds") == 0) {
             showKinds = true;
+        } else if (std::strcmp(argv[a], "--cands") == 0) {
+            showCands = true;
         } else {
             return usage();
         }
@@ -228,7 +232,21 @@ int runCard(int argc, char **argv) {
             });
             return line;
         };
-        printCardFields(cells.layoutFld, lineText, showKinds, platform::text::CodePage::Uhc);
+        const auto codePage = platform::text::CodePage::Uhc;
+        if (showCands) {
+            eachFieldLine(
+                cells.layoutFld,
+                [](const FLD *f) {
+                    std::printf("field %d %d %d %d dir %d\n", f->Fbox[0], f->Fbox[1], f->Fbox[2],
+                                f->Fbox[3], f->mode.letterDir);
+                },
+                [&](const RECG *chars) {
+                    std::printf("%s\n", lineText(chars).c_str());
+                    printCharCandidates(chars, codePage);
+                });
+        } else {
+            printCardFields(cells.layoutFld, lineText, showKinds, codePage);
+        }
     }
     ClearCellStruct_KSC(&cells);
     for (ImageInfo *pyramid : {&working, &page}) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,12 @@ TEST(Vq3KscCard, ComposedCardsRunCleanThroughBothRoads) {
                                         "1"})
                   .status,
               2);
+    // --cands: each character's box and its candidates, the first being the character shown.
+    const auto cands =
+        runTool(VQ3_KSC_PROGRAM, {"card", DICGEN_CI_FOLDER_KRN, cards.paths[0], "--cands"});
+    EXPECT_EQ(cands.status, 0) << cands.output;
+    const std::regex row("\n  (\\S+) box -?\\d+ -?\\d+ -?\\d+ -?\\d+ cands \\1:-?\\d+");
+    EXPECT_TRUE(std::regex_search(cands.output, row)) << cands.output;
 }
 
 // Every truth line of Hangul syllables read exactly and 95 % of the truth characters right

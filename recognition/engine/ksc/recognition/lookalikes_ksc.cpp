@@ -8,7 +8,8 @@
  * (с c, ρ p, ¡ i, Ⅹ X) or like the hyphen (the soft hyphen), and the closer reading of a box
  * can fall on either. A card's Latin words hold none of them, so where the neighbours are
  * Latin the Latin reading is taken; a word of those scripts (no Latin neighbour) keeps its
- * codes.
+ * codes. Digits are drawn like some of them too (З ３, θ ９, Б ５, ¹ １): inside a number the
+ * digit the candidates offer is taken, before the Latin rule looks at the line.
  */
 #include "lookalikes_ksc.h"
 
@@ -415,6 +416,162 @@ void joinRightStrokes(RECG *head) {
     }
 }
 
+// ---- Digits read as a mark or letter of another script ----
+
+constexpr uint16_t kOpenBracket = 0xA3A8;   /* （ */
+constexpr uint16_t kCloseBracket = 0xA3A9;  /* ） */
+
+// What stands between the digits of a number: a level stroke (the dash), the full stop, the
+// comma, the middle dot, the brackets, the blank.
+bool isNumberMark(uint16_t c) {
+    return eng::ks::isLevelStroke(c) || c == kFullStop || c == kComma || c == kMiddleDot ||
+           c == kOpenBracket || c == kCloseBracket || c == eng::ks::kBlank;
+}
+
+// A code of the symbol rows (marks, jamo, roman numerals, Greek, box drawing, units, enclosed
+// and raised forms, kana, Cyrillic) that is no digit, Latin letter or number mark: a shape the
+// classifier may put first for a digit (З ３, θ ９, ¹ １, Б ５). Hangul syllables, hanja and the
+// Latin letters are words of their own and are never taken for one.
+bool isDigitStandIn(uint16_t c) {
+    return c >= 0xA1A1 && c <= 0xACFE && !eng::ks::isAlphanumeric(c) && !isNumberMark(c);
+}
+
+// The first digit among the candidates after the first (up to ten), 0 when none is offered.
+uint16_t offeredDigit(const RECG *r) {
+    for (int i = 1; i < std::min<int>(r->candCount, 10); ++i) {
+        if (eng::ks::isDigit(r->code[i])) return r->code[i];
+    }
+    return 0;
+}
+
+// The digit a code is drawn as: the raised and lowered one to four, the Cyrillic ze (З з, a
+// three), the upward arrow (a one with its flag); 0 for another code. (The small be б is a five in some faces and a six in others:
+// its candidates decide.)
+uint16_t digitTwinOf(uint16_t c) {
+    if (c >= 0xA9F6 && c <= 0xA9F9) return static_cast<uint16_t>(0xA3B1 + (c - 0xA9F6));  // ¹..⁴
+    if (c >= 0xA9FB && c <= 0xA9FE) return static_cast<uint16_t>(0xA3B1 + (c - 0xA9FB));  // ₁..₄
+    if (c == 0xACA9 || c == 0xACD9) return 0xA3B3;  // З з
+    if (c == 0xA1E8) return 0xA3B1;                 // ↑
+    return 0;
+}
+
+// The two digits a code is drawn as when it stands two characters long: Ю ю (a bar and a
+// ring) 10; ＂ ″ ∥ (two bars) 11; ⒧ (two arcs about a bar, the outer sides of two rings) 00.
+struct DigitPair {
+    uint16_t first = 0, second = 0;
+};
+DigitPair digitPairOf(uint16_t c) {
+    if (c == 0xACC0 || c == 0xACF0) return {0xA3B1, 0xA3B0};
+    if (c == 0xA3A2 || c == 0xA1C8 || c == 0xA1AB) return {0xA3B1, 0xA3B1};
+    if (c == 0xA9D8) return {0xA3B0, 0xA3B0};
+    return {};
+}
+
+// The digit a stand-in reads as: its twin, else the first digit its candidates offer, 0 none.
+uint16_t digitReading(const RECG *r) {
+    const uint16_t twin = digitTwinOf(firstCodeOf(r));
+    return twin != 0 ? twin : offeredDigit(r);
+}
+
+// Whether a character of the run from first to last reads digit first at under half the
+// distance the stand-in r gives it: the face draws that digit otherwise.
+bool drawnOtherwise(const RECG *r, uint16_t digit, int16_t dist, const RECG *first,
+                    const RECG *last) {
+    for (const RECG *k = first;; k = k->Np) {
+        if (k != r && firstCodeOf(k) == digit && 2 * k->dist[0] < dist) return true;
+        if (k == last) return false;
+    }
+}
+
+// The digit the stand-in r of the run from first to last reads as: its twin; else the first
+// digit its candidates offer that the run does not show drawn otherwise (a θ offering ０ and ９
+// beside zeros read well is a nine); else the first digit offered.
+uint16_t digitInRun(const RECG *r, const RECG *first, const RECG *last) {
+    if (const uint16_t twin = digitTwinOf(firstCodeOf(r)); twin != 0) return twin;
+    for (int i = 1; i < std::min<int>(r->candCount, 10); ++i) {
+        if (eng::ks::isDigit(r->code[i]) && !drawnOtherwise(r, r->code[i], r->dist[i], first, last)) {
+            return r->code[i];
+        }
+    }
+    return offeredDigit(r);
+}
+
+// The box split at its middle into the pair's first digit and a copy reading its second behind
+// it; false when the copy cannot be made (the character keeps its code).
+bool splitIntoPair(RECG *r, DigitPair pair) {
+    RECG *copy = r;
+    if (insertRecgCopyWithCode(&copy, pair.second) != ENG_OK || copy == r) return false;
+    SetCand(r, pair.first);
+    r->box[2] = (r->box[0] + r->box[2]) / 2;
+    copy->box[0] = r->box[2] + 1;
+    return true;
+}
+
+enum class NumberPart { None, Digit, Mark, StandIn };
+
+NumberPart numberPartOf(const RECG *r) {
+    const uint16_t c = firstCodeOf(r);
+    if (eng::ks::isDigit(c)) return NumberPart::Digit;
+    if (isNumberMark(c)) return NumberPart::Mark;
+    if (isDigitStandIn(c) && (digitReading(r) != 0 || digitPairOf(c).first != 0)) {
+        return NumberPart::StandIn;
+    }
+    return NumberPart::None;
+}
+
+int32_t alongLine(const RECG *r, bool vertical) {
+    return vertical ? r->box[3] - r->box[1] + 1 : r->box[2] - r->box[0] + 1;
+}
+int32_t acrossLine(const RECG *r, bool vertical) {
+    return vertical ? r->box[2] - r->box[0] + 1 : r->box[3] - r->box[1] + 1;
+}
+
+// Inside a run that holds only digits, number marks and stand-ins (a twin of a digit, a code
+// offering a digit among its candidates, a code drawn as two digits), with two digits or more,
+// each stand-in takes its twin, else the digit its candidates offer. One under 0.6 of the
+// tallest digit across the line is a mark (a degree ring) and keeps its code. One half as long
+// again along the line as the run's widest digit covers two characters: in horizontal writing
+// a code drawn as two digits (Ю for 10, ＂ for 11, ⒧ for 00) is split into them, another keeps its code.
+// The digits are judged as read, before any stand-in changes.
+void settleDigitStandIns(RECG *head, bool vertical) {
+    for (RECG *r = head->Np; r != head && r != nullptr; r = r->Np) {
+        if (numberPartOf(r) == NumberPart::None) continue;
+        RECG *last = r;
+        int digits = 0, standIns = 0;
+        int32_t widest = 0, tallest = 0;
+        for (RECG *k = r;; k = k->Np) {
+            const NumberPart part = numberPartOf(k);
+            if (part == NumberPart::Digit) {
+                ++digits;
+                widest = std::max(widest, alongLine(k, vertical));
+                tallest = std::max(tallest, acrossLine(k, vertical));
+            }
+            standIns += part == NumberPart::StandIn;
+            last = k;
+            RECG *next = eng::charAfter(k, head);
+            if (next == nullptr || numberPartOf(next) == NumberPart::None) break;
+        }
+        if (digits >= 2 && standIns > 0) {
+            for (RECG *k = r;; k = k->Np) {
+                const bool standIn = numberPartOf(k) == NumberPart::StandIn;
+                const bool full = 5 * acrossLine(k, vertical) >= 3 * tallest;
+                const bool pairLong = 2 * alongLine(k, vertical) >= 3 * widest;
+                if (standIn && full && !pairLong && digitReading(k) != 0) {
+                    SetCand(k, digitInRun(k, r, last));
+                } else if (standIn && full && pairLong && !vertical &&
+                           digitPairOf(firstCodeOf(k)).first != 0) {
+                    // Two characters long and drawn as two digits: one and its second digit.
+                    const bool end = k == last;
+                    if (splitIntoPair(k, digitPairOf(firstCodeOf(k)))) k = k->Np;
+                    if (end) last = k;
+                }
+                if (k == last) break;
+            }
+        }
+        r = last;
+    }
+}
+
 }  // namespace
 
 uint16_t eng::latinTwinOf_KSC(uint16_t code) {
@@ -433,6 +590,8 @@ bool eng::isForeignLookalike_KSC(uint16_t code) {
 void eng::settleLatinLookalikes_KSC(LINE_FLD *line, int vertical) {
     if (line == nullptr || line->Rrp == nullptr) return;
     RECG *head = line->Rrp;
+    // Digits first: a Greek or Cyrillic letter inside a number is no Latin letter.
+    settleDigitStandIns(head, vertical != 0);
     // The case of the Latin letters read so far first: a bar between them is I or l by it.
     if (vertical == 0) settleCaseBySize(head);
     for (RECG *r = head->Np; r != head && r != nullptr; r = r->Np) {

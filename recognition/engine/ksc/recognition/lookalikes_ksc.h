@@ -27,6 +27,13 @@ bool isForeignLookalike_KSC(uint16_t code);
  *   in/out: line, one text line (null or empty: nothing)
  *   in:     vertical, non-zero for a line of vertical writing
  * Notes:
+ *   0. First, digits read as a symbol-row code (З for ３, θ for ９, ¹ for １): inside a run of
+ *      digits, number marks (level strokes, ． ， · （ ） and the blank) and such codes (a digit
+ *      twin, a digit among the candidates, a code drawn as two digits), with two digits or
+ *      more, each takes its twin or the digit offered (one the run reads first at under half
+ *      the distance passed over); one far shorter than the digits keeps
+ *      its code, one half as long again as the widest digit too, except Ю ю (10), ＂ ″ ∥
+ *      (11) and ⒧ (00) in horizontal writing, split into the two digits (a copy inserted).
  *   1. A run of foreign look-alikes next to a full-width Latin letter (before or after the run)
  *      is Latin: each takes its Latin twin (a bar: Ｉ after a capital, or first before one;
  *      else ｌ), else, with Latin letters on both sides, its best Latin letter candidate (μ of

@@ -124,6 +124,116 @@ TEST_F(KscPostCorrect, RulesByCodeShapeAndKind) {
     }
 }
 
+// A described card and the text PostCorrect_KSC leaves on it.
+struct TextCase {
+    const char *name;
+    std::string description;
+    const char *text;
+};
+
+template <size_t N>
+void expectTexts(const TextCase (&cases)[N]) {
+    for (const TextCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(c.description);
+        ASSERT_EQ(PostCorrect_KSC(built->fields()), 1);
+        EXPECT_EQ(text(built->fields()), c.text);
+    }
+}
+
+// Digits read as a mark or letter of another script: inside a run of digits, number marks and
+// such stand-ins with two digits or more, a stand-in takes its digit twin (¹, з, ↑) or the digit
+// its candidates offer (passing over one the run shows read at under half its distance), unless it is far shorter than the digits (a degree ring) or two
+// characters long (Ю, ＂ and ⒧, drawn as 10, 11 and 00, are split in horizontal writing);
+// a run of fewer than two digits, a Hangul or Latin neighbour's word and a stand-in offering no
+// digit keep their codes.
+TEST_F(KscPostCorrect, DigitsReadAsLookalikesInsideNumbers) {
+    auto at = [](int i, const std::string &rest) { return rec(24 * i, 0, 24 * i + 19, 29, rest); };
+    const TextCase cases[] = {
+        {"Cyrillic ze offering three between digits and a dash",
+         field({at(0, "０:100 kind=7"), at(1, "З:100 ３:300 kind=7"), at(2, "－:100 kind=7"),
+                at(3, "２:100 kind=7")}),
+         "０３－２"},
+        {"theta, beta and a raised one in a telephone number",
+         field({at(0, "θ:100 ９:400 ０:500 kind=7"), at(1, "８:100 kind=7"), at(2, "ㅡ:100 kind=7"),
+                at(3, "Б:100 Ｂ:200 ５:300 kind=7"), at(4, "0xA9F6:100 ㅓ:200 kind=7"),
+                at(5, "２:100 kind=7")}),
+         "９８ㅡ５１２"},
+        {"stand-ins side by side beside a keyword's Latin letter",
+         field({at(0, "Ｘ:100 kind=7"), at(1, "Ο:100 ０:200 kind=7"), at(2, "З:100 ３:200 kind=7"),
+                at(3, "６:100 kind=7"), at(4, "４:100 kind=7")}),
+         "Ｘ０３６４"},
+        {"a number in brackets",
+         field({at(0, "（:100 kind=7"), at(1, "０:100 kind=7"), at(2, "２:100 kind=7"),
+                at(3, "）:100 kind=7"), at(4, "θ:100 ９:300 kind=7")}),
+         "（０２）９"},
+        {"one digit is no number",
+         field({at(0, "가:100 kind=7"), at(1, "θ:100 ９:300 kind=7"), at(2, "５:100 kind=7"),
+                at(3, "나:100 kind=7")}),
+         "가θ５나"},
+        {"a stand-in between Hangul and a number's digits is cut off by the Hangul",
+         field({at(0, "３:100 kind=7"), at(1, "가:100 kind=7"), at(2, "З:100 ３:300 kind=7"),
+                at(3, "４:100 kind=7")}),
+         "３가З４"},
+        {"no digit offered",
+         field({at(0, "１:100 kind=7"), at(1, "２:100 kind=7"), at(2, "Б:100 Ｂ:300 kind=7")}),
+         "１２Б"},
+        {"a stand-in as long as two digits",
+         field({at(0, "０:100 kind=7"), at(1, "２:100 kind=7"),
+                rec(48, 0, 87, 29, "0xA9ED:100 ７:300 kind=7")}),
+         "０２\xE2\x91\xBA"},
+        {"theta offering zero and nine beside zeros read well is a nine",
+         field({at(0, "０:200 kind=7"), at(1, "θ:1400 ０:1500 ９:1550 kind=7"),
+                at(2, "８:700 kind=7")}),
+         "０９８"},
+        {"theta offering zero and nine beside zeros read as poorly is a zero",
+         field({at(0, "０:900 kind=7"), at(1, "θ:1400 ０:1500 ９:1550 kind=7"),
+                at(2, "８:700 kind=7")}),
+         "００８"},
+        {"a small ze is a three by its shape, before the eight it also offers",
+         field({at(0, "９:100 kind=7"), at(1, "８:100 kind=7"), at(2, "з:100 ８:300 ３:400 kind=7")}),
+         "９８３"},
+        {"two bars as long as two digits are one and one",
+         field({at(0, "３:100 kind=7"), rec(24, 0, 63, 29, "＂:100 川:300 kind=7"),
+                at(3, "２:100 kind=7")}),
+         "３１１２"},
+        {"an upward arrow is a one",
+         field({at(0, "８:100 kind=7"), at(1, "３:100 kind=7"), at(2, "↑:100 ㅓ:300 kind=7")}),
+         "８３１"},
+        {"two arcs about a bar as long as two digits are two zeros",
+         field({at(0, "９:100 kind=7"), rec(24, 0, 63, 29, "0xA9D8:100 kind=7"),
+                at(3, "１:100 kind=7")}),
+         "９００１"},
+        {"a bar and a ring as long as two digits are one and zero",
+         field({at(0, "０:100 kind=7"), rec(24, 0, 63, 29, "Ю:100 １:300 kind=7"),
+                at(3, "－:100 kind=7"), at(4, "２:100 kind=7")}),
+         "０１０－２"},
+        {"a degree ring after digits",
+         field({at(0, "２:100 kind=7"), at(1, "５:100 kind=7"),
+                rec(48, 0, 57, 9, "°:100 ０:300 kind=7")}),
+         "２５°"},
+        {"a vertical number measured along its column",
+         "card 400 400\nfield 0 0 39 399 dir=v\nline 0 0 29 399\n" +
+             rec(0, 0, 29, 19, "０:100 kind=7") + rec(0, 24, 29, 43, "З:100 ３:300 kind=7") +
+             rec(0, 48, 29, 67, "１:100 kind=7"),
+         "０３１"},
+    };
+    expectTexts(cases);
+}
+
+// A code drawn as two digits is split at its middle: the first half keeps the box's left, the
+// inserted second digit starts one pixel behind it.
+TEST_F(KscPostCorrect, TwoDigitStandInSplitsItsBox) {
+    auto built = card(field({rec(0, 0, 19, 29, "０:100 kind=7"), rec(24, 0, 63, 29, "Ю:100 kind=7"),
+                             rec(68, 0, 87, 29, "２:100 kind=7")}));
+    ASSERT_EQ(PostCorrect_KSC(built->fields()), 1);
+    EXPECT_EQ(text(built->fields()), "０１０２");
+    std::vector<Box> boxes;
+    for (const auto &row : chars(built->fields())) boxes.push_back(row.box);
+    EXPECT_EQ(boxes, (std::vector<Box>{{0, 0, 19, 29}, {24, 0, 43, 29}, {44, 0, 63, 29},
+                                       {68, 0, 87, 29}}));
+}
+
 // Look-alikes of other scripts: a run of them beside a Latin letter reads as Latin (its twin,
 // else its best Latin candidate), judged on the run as read; words of those scripts and marks
 // away from Latin text keep their codes; the soft hyphen is a minus; a middle dot is a full
@@ -131,11 +241,7 @@ TEST_F(KscPostCorrect, RulesByCodeShapeAndKind) {
 // it again; C O S V W X Z take the case their height gives.
 TEST_F(KscPostCorrect, LookalikesOfOtherScriptsInsideLatinText) {
     auto at = [](int i, const std::string &rest) { return rec(24 * i, 0, 24 * i + 19, 29, rest); };
-    const struct Case {
-        const char *name;
-        std::string description;
-        const char *text;
-    } cases[] = {
+    const TextCase cases[] = {
         {"Cyrillic small es between Latin letters",
          field({at(0, "ｘ:100 kind=7"), at(1, "с:100 kind=7"), at(2, "ｙ:100 kind=7")}), "ｘｃｙ"},
         {"Cyrillic capital after a Latin capital",
@@ -259,12 +365,7 @@ TEST_F(KscPostCorrect, LookalikesOfOtherScriptsInsideLatinText) {
                 rec(32, 0, 51, 29, "나:100 kind=7")}),
          "가·나"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        auto built = card(c.description);
-        ASSERT_EQ(PostCorrect_KSC(built->fields()), 1);
-        EXPECT_EQ(text(built->fields()), c.text);
-    }
+    expectTexts(cases);
 }
 
 // A kind pass's re-read that found only gaps (KS blanks at distance 0) leaves the card's line
