@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <utility>
@@ -475,28 +476,42 @@ std::optional<GbSetFit> gbSetFromFaceSamples(const std::vector<FontSource> &font
 
 std::vector<FontSource> koreanClassifierFonts(const std::string &dir, Profile profile) {
     std::vector<FontSource> out;
+    /* The set's faces, one table: the file (at its Debian path, or by name below dir), the
+     * family it must hold, whether the ci profile takes it, and whether the set learns only
+     * its Latin forms from it (latinOnly: in classes of their own, splitAddedFaceGroups). */
     const struct {
-        const char *file, *family;
+        const char *path, *family;
         Style style;
-        bool full;
-    } faces[] = {{"NotoSansCJK-Regular.ttc", "Noto Sans CJK KR", Style::Gothic, false},
-                 {"NotoSerifCJK-Regular.ttc", "Noto Serif CJK KR", Style::Mincho, false},
-                 {"NotoSansCJK-Bold.ttc", "Noto Sans CJK KR", Style::Gothic, true},
-                 {"NotoSerifCJK-Bold.ttc", "Noto Serif CJK KR", Style::Mincho, true}};
+        bool inCi, latinOnly;
+    } faces[] = {
+        {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", "Noto Sans CJK KR",
+         Style::Gothic, true, false},
+        {"/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc", "Noto Serif CJK KR",
+         Style::Mincho, true, false},
+        {"/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc", "Noto Sans CJK KR", Style::Gothic,
+         false, false},
+        {"/usr/share/fonts/opentype/noto/NotoSerifCJK-Bold.ttc", "Noto Serif CJK KR", Style::Mincho,
+         false, false},
+        /* fonts-lexi-gulim and fonts-lexi-saebom: a gulim and a myeongjo Korean text face,
+         * whose digits and letters are drawn as Korean text faces draw them. */
+        {"/usr/share/fonts/truetype/lexi/LexiGulim.ttf", "LexiGulim", Style::Gothic, true, true},
+        {"/usr/share/fonts/truetype/lexi/LexiSaebomR.ttf", "LexiSaebomR", Style::Mincho, true,
+         true},
+    };
     for (const auto &f : faces) {
-        if (f.full && profile != Profile::Full) continue;
-        const std::string debian = std::string("/usr/share/fonts/opentype/noto/") + f.file;
+        if (!f.inCi && profile != Profile::Full) continue;
+        const std::string file = std::filesystem::path(f.path).filename().string();
         std::error_code ec;
         const std::string path = dir.empty()
-                                     ? (std::filesystem::is_regular_file(debian, ec) ? debian : "")
-                                     : findBelow(dir, f.file);
+                                     ? (std::filesystem::is_regular_file(f.path, ec) ? f.path : "")
+                                     : findBelow(dir, file);
         if (path.empty()) continue;
         /* By family name, never by position: the collections' first face is reserved. */
         for (int32_t index = 0;; ++index) {
             const auto face = platform::fonts::Face::fromFile(path, index);
             if (!face) break;
             if (face->family() == f.family) {
-                out.push_back({f.family, path, f.style, false, index});
+                out.push_back({f.family, path, f.style, false, index, f.latinOnly});
                 break;
             }
         }
@@ -504,16 +519,25 @@ std::vector<FontSource> koreanClassifierFonts(const std::string &dir, Profile pr
     return out;
 }
 
+size_t koreanFaceGroupClasses(const std::vector<FontSource> &fonts) {
+    const auto added =
+        std::count_if(fonts.begin(), fonts.end(), [](const FontSource &f) { return f.latinOnly; });
+    return kGbLatinForms * static_cast<size_t>(std::min<int64_t>(added, kMaxFontGroups));
+}
+
 std::optional<GbSetFit> fitKoreanClassifierSet(const GbSetOptions &options,
                                                const std::string &hanjaWords, bool *ranked,
                                                std::string *error) {
     const std::vector<FontSource> fonts = koreanClassifierFonts(options.fontsDir, options.profile);
-    if (fonts.empty()) {
+    if (std::none_of(fonts.begin(), fonts.end(),
+                     [](const FontSource &f) { return !f.latinOnly; })) {
         *error = "Noto Sans CJK KR not found (fonts-noto-cjk)";
         return std::nullopt;
     }
+    /* The face groups' classes take the places of the hanja the word list uses least. */
     std::vector<GbClass> classes;
-    for (const KscClass &c : kscClasses(hanjaWords, datafiles::kKoreanSetClasses, ranked)) {
+    for (const KscClass &c : kscClasses(
+             hanjaWords, datafiles::kKoreanSetClasses - koreanFaceGroupClasses(fonts), ranked)) {
         classes.push_back({c.code, c.kind, c.character, false, false});
     }
     return fitCjkClassifierSet(options, fonts, classes, kKoreanSetConfig, error);

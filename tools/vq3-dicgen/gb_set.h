@@ -169,9 +169,18 @@ std::optional<GbSetFit> fitGbClassifierSet(const GbSetOptions &options, std::str
  * faces. The more faces, the more of the card faces it never saw come near one of its groups. */
 std::vector<FontSource> gbLatinFaces(const std::string &dir);
 
-/* Noto Sans and Serif CJK KR by family name in the collections (regular; the bold faces too
- * for the full profile), at the Debian path or below dir; those not found are left out. */
+/* The Korean set's faces: Noto Sans and Serif CJK KR by family name in the collections
+ * (regular; the bold faces too for the full profile), then LexiGulim and LexiSaebomR marked
+ * latinOnly (their digits, letters and ＠ in face-group classes), at the Debian path or below
+ * dir; those not found are left out. */
 std::vector<FontSource> koreanClassifierFonts(const std::string &dir, Profile profile);
+
+/* The classes gbLatinForm holds: 10 digits, 52 letters and ＠. */
+constexpr size_t kGbLatinForms = 63;
+
+/* The most face-group classes splitAddedFaceGroups makes of the latinOnly faces among fonts:
+ * kGbLatinForms per group, at most kMaxFontGroups groups and one per face. */
+size_t koreanFaceGroupClasses(const std::vector<FontSource> &fonts);
 
 /*
  * fitKoreanClassifierSet: the Korean set: kscClasses (the hanja ranked by the word list

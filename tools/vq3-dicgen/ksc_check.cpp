@@ -276,7 +276,12 @@ int checkKoreanFolder(const std::string &folder, int32_t every) {
         return 1;
     }
     bool ranked = false;
-    const auto classes = kscClasses(kHanjaWordList, datafiles::kKoreanSetClasses, &ranked);
+    /* The set's own classes: the face groups' ones take the places of the least used hanja. */
+    const auto classes =
+        kscClasses(kHanjaWordList,
+                   datafiles::kKoreanSetClasses -
+                       koreanFaceGroupClasses(koreanClassifierFonts("", Profile::Ci)),
+                   &ranked);
     std::array<int32_t, kKoreanGroups> counts{};
     int32_t vertical = 0;
     for (const KscClass &c : classes) (c.kind == 2 ? vertical : counts[koreanGroupOf(c)]) += 1;
@@ -308,6 +313,8 @@ int checkKoreanFolder(const std::string &folder, int32_t every) {
             if (c.kind == 2) continue;
             const KoreanGroup g = koreanGroupOf(c);
             if (seen[g]++ % every != 0 || !renderer->has(c.character)) continue;
+            /* A face the set learns the Latin forms from is read for those alone. */
+            if (source.latinOnly && g != kLatin) continue;
             for (const RenderSetting &setting : heldOutSettings()) {
                 const auto image = renderer->render(c.character, setting);
                 if (!image) continue;

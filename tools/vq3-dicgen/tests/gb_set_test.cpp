@@ -11,6 +11,8 @@
 #include "chn_folder.h"
 #include "font_groups.h"
 #include "gb_set.h"
+#include "korean_folder.h"
+#include "platform/fonts.h"
 
 namespace {
 
@@ -375,4 +377,92 @@ TEST(GbSet, RareRowsRankBehindTheCommonClassesTheyDrawAlike) {
                                                                false});
     ASSERT_TRUE(korean) << error;
     for (int32_t v : korean->folder.set.projectedConstants) EXPECT_EQ(v, 0);
+}
+
+// The Korean set's faces: Noto's first, then the faces it learns the Latin forms from; none
+// of them held out or reserved, and the full profile takes every face the ci profile takes.
+TEST(KoreanSet, FacesAreNotoThenTheLatinOnlyTextFaces) {
+    const auto ci = dicgen::koreanClassifierFonts("", dicgen::Profile::Ci);
+    const auto full = dicgen::koreanClassifierFonts("", dicgen::Profile::Full);
+    bool added = false;
+    for (const auto &f : full) {
+        EXPECT_EQ(dicgen::refusedFont(f), "") << "a held-out or reserved face: " << f.name;
+        EXPECT_EQ(f.latinOnly, f.name.rfind("Noto ", 0) != 0) << f.name;
+        EXPECT_FALSE(added && !f.latinOnly) << "Noto's faces come first: " << f.name;
+        added = added || f.latinOnly;
+    }
+    for (const auto &f : ci) {
+        EXPECT_TRUE(std::any_of(full.begin(), full.end(), [&](const dicgen::FontSource &g) {
+            return g.path == f.path && g.index == f.index;
+        })) << f.name;
+    }
+    const struct {
+        const char *family;
+        bool latinOnly;
+    } expected[] = {{"Noto Sans CJK KR", false},
+                    {"Noto Serif CJK KR", false},
+                    {"LexiGulim", true},
+                    {"LexiSaebomR", true}};
+    for (const auto &e : expected) {
+        const auto it = std::find_if(
+            ci.begin(), ci.end(), [&](const dicgen::FontSource &f) { return f.name == e.family; });
+        if (it == ci.end()) continue;  // not installed here
+        EXPECT_EQ(it->latinOnly, e.latinOnly) << e.family;
+        const auto face = platform::fonts::Face::fromFile(it->path, it->index);
+        ASSERT_TRUE(face) << it->path;
+        EXPECT_EQ(face->family(), e.family);
+    }
+}
+
+// The face groups' classes the Korean set keeps room for: 63 Latin forms per group, a group
+// per added face up to kMaxFontGroups; the Noto faces take none.
+TEST(KoreanSet, FaceGroupClassesAreTheLatinFormsPerGroup) {
+    const dicgen::FontSource noto{"Noto Sans CJK KR", "a.ttc", dicgen::Style::Gothic, false, 2};
+    dicgen::FontSource added{"LexiGulim", "b.ttf", dicgen::Style::Gothic, false};
+    added.latinOnly = true;
+    const struct {
+        size_t cjk, added, classes;
+    } cases[] = {{1, 0, 0}, {2, 1, 63}, {2, 2, 126}, {4, 3, 189}, {2, 7, 189}};
+    for (const auto &c : cases) {
+        std::vector<dicgen::FontSource> fonts(c.cjk, noto);
+        fonts.insert(fonts.end(), c.added, added);
+        EXPECT_EQ(dicgen::koreanFaceGroupClasses(fonts), c.classes) << c.cjk << " " << c.added;
+    }
+    const auto gb = dicgen::gbClasses();
+    EXPECT_EQ(dicgen::kGbLatinForms,
+              static_cast<size_t>(std::count_if(gb.begin(), gb.end(), [](const GbClass &g) {
+                  return dicgen::gbLatinForm(g.character);
+              })));
+}
+
+// The added Korean faces draw the digits, letters and ＠ alone: Hangul, hanja and the marks
+// (－ read as ˙ when they learned it too) stay Noto's.
+TEST(KoreanSet, AddedFacesDrawTheLatinFormsAlone) {
+    const auto fonts = dicgen::koreanClassifierFonts("", dicgen::Profile::Ci);
+    const auto latin = std::count_if(fonts.begin(), fonts.end(),
+                                     [](const dicgen::FontSource &f) { return f.latinOnly; });
+    if (latin == 0 || fonts.size() == static_cast<size_t>(latin)) {
+        GTEST_SKIP() << "the Korean faces are not installed";
+    }
+    std::vector<dicgen::GlyphRenderer> renderers;
+    for (const auto &f : fonts) renderers.push_back(*dicgen::GlyphRenderer::open(f));
+    std::vector<GbClass> classes;
+    for (char32_t c : {U'한', U'Ａ', U'７', U'＠', U'－', U'國'}) {
+        classes.push_back({dicgen::kscCodeOf(c), 0, c, false, false});
+    }
+    const auto jobs = dicgen::gbSampleJobs(fonts, renderers, classes);
+    for (uint16_t number = 0; number < classes.size(); ++number) {
+        const bool latinForm = dicgen::gbLatinForm(classes[number].character);
+        std::vector<bool> drawn(fonts.size(), false);
+        for (const auto &j : jobs) {
+            if (j.code == number) drawn[j.font] = true;
+        }
+        for (size_t f = 0; f < fonts.size(); ++f) {
+            if (fonts[f].latinOnly) {
+                EXPECT_EQ(drawn[f], latinForm) << fonts[f].name << " " << number;
+            } else {
+                EXPECT_TRUE(drawn[f]) << fonts[f].name << " " << number;
+            }
+        }
+    }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "datafiles/ksc_writers.h"
+#include "gb_set.h"
 #include "korean_folder.h"
 
 namespace {
@@ -209,8 +210,30 @@ TEST(KscFolder, TheCiFolderHoldsTheKoreanFilesAtTheirSizes) {
         records.push_back({code, kind});
     }
     std::fclose(list);
-    EXPECT_TRUE(std::is_sorted(records.begin(), records.end()));
-    EXPECT_EQ(std::adjacent_find(records.begin(), records.end()), records.end());
+    /* The set's own classes ascending and unique (those no face draws kind 100); then the face
+     * groups' classes of the Latin forms (full-width digits, letters and ＠ the own classes
+     * hold, each code at most kMaxFontGroups times, ascending); then the fillers. */
+    const auto isLatinForm = [](const std::pair<unsigned, int> &r) {
+        return r.second == 0 && ((r.first >= 0xA3B0 && r.first <= 0xA3B9) ||
+                                 (r.first >= 0xA3C1 && r.first <= 0xA3DA) ||
+                                 (r.first >= 0xA3E1 && r.first <= 0xA3FA) || r.first == 0xA3C0);
+    };
+    const std::pair<unsigned, int> filler{0xA1A1, 100};
+    auto fillers = records.end();
+    while (fillers != records.begin() && *(fillers - 1) == filler) --fillers;
+    auto own = std::is_sorted_until(records.begin(), fillers);
+    const std::vector<std::pair<unsigned, int>> ownClasses(records.begin(), own);
+    EXPECT_EQ(std::adjacent_find(ownClasses.begin(), ownClasses.end()), ownClasses.end());
+    EXPECT_GT(ownClasses.size(), 7000u);
+    const std::vector<std::pair<unsigned, int>> groups(own, fillers);
+    EXPECT_LE(groups.size(), dicgen::kGbLatinForms * dicgen::kMaxFontGroups);
+    EXPECT_TRUE(std::is_sorted(groups.begin(), groups.end()));
+    for (const auto &r : groups) {
+        EXPECT_TRUE(isLatinForm(r)) << std::hex << r.first;
+        EXPECT_TRUE(std::binary_search(ownClasses.begin(), ownClasses.end(), r))
+            << std::hex << r.first;
+        EXPECT_LE(std::count(groups.begin(), groups.end(), r), dicgen::kMaxFontGroups);
+    }
     for (size_t i = 0; i < records.size(); ++i) {
         if (records[i].second == 2) {
             EXPECT_EQ(records[i - 1], std::make_pair(records[i].first, 1));
