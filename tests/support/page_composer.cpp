@@ -165,6 +165,10 @@ const char *familyOf(TextFont font) {
         return "Noto Sans CJK SC";
     case TextFont::ChineseSerif:
         return "Noto Serif CJK SC";
+    case TextFont::KoreanSans:
+        return "Noto Sans CJK KR";
+    case TextFont::KoreanSerif:
+        return "Noto Serif CJK KR";
     }
     return "DejaVu Sans";
 }

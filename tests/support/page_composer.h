@@ -59,11 +59,12 @@ struct DrawnText {
     std::vector<PageBox> lines;
 };
 
-// The fonts text is set from: Japanese (IPA Gothic), Latin (DejaVu Sans) and simplified
-// Chinese (Noto Sans CJK SC, Noto Serif CJK SC; faces of collections, opened by family).
-enum class TextFont { Japanese, Latin, ChineseSans, ChineseSerif };
-// The fontconfig family of the font: "IPAGothic", "DejaVu Sans", "Noto Sans CJK SC" or
-// "Noto Serif CJK SC".
+// The fonts text is set from: Japanese (IPA Gothic), Latin (DejaVu Sans), simplified Chinese
+// (Noto Sans CJK SC, Noto Serif CJK SC) and Korean (Noto Sans CJK KR, Noto Serif CJK KR); the
+// CJK ones are faces of collections, opened by family.
+enum class TextFont { Japanese, Latin, ChineseSans, ChineseSerif, KoreanSans, KoreanSerif };
+// The fontconfig family of the font: "IPAGothic", "DejaVu Sans", "Noto Sans CJK SC",
+// "Noto Serif CJK SC", "Noto Sans CJK KR" or "Noto Serif CJK KR".
 const char *familyOf(TextFont font);
 
 // A ruled table as drawn: its outer box and the inner rectangle of every cell, row by row.

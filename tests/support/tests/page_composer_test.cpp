@@ -129,24 +129,39 @@ TEST(PageComposer, TextFromFonts) {
     }
 }
 
-// The simplified Chinese faces are faces of font collections, opened by family name: each sets
-// a line of hanzi and a column, and the two faces draw different ink.
-TEST(PageComposer, TextFromTheChineseFaces) {
-    EXPECT_STREQ(vqtest::familyOf(vqtest::TextFont::ChineseSans), "Noto Sans CJK SC");
-    EXPECT_STREQ(vqtest::familyOf(vqtest::TextFont::ChineseSerif), "Noto Serif CJK SC");
-    std::vector<PageBox> boxes;
-    for (const auto font : {vqtest::TextFont::ChineseSans, vqtest::TextFont::ChineseSerif}) {
-        PageComposer c(2000, 1200, 600);
-        const int32_t size = c.mm(4);
-        const auto line = c.text(font, "市场部经理", 50, 50, size);
-        const auto column = c.text(font, "有限公司", 1800, 50, size, true);
-        ASSERT_TRUE(line && column) << vqtest::familyOf(font);
-        EXPECT_EQ(line->characters.size(), 5u);
-        EXPECT_EQ(column->characters.size(), 4u);
-        EXPECT_GT(column->box.bottom - column->box.top, 3 * (column->box.right - column->box.left));
-        boxes.push_back(line->box);
+// The Chinese and Korean faces are faces of font collections, opened by family name: each sets
+// a line and a column, and the two faces of a script draw different ink.
+TEST(PageComposer, TextFromTheCjkFaces) {
+    using vqtest::TextFont;
+    struct Case {
+        TextFont sans, serif;
+        const char *sansFamily, *serifFamily, *line, *column;
+        size_t lineCharacters, columnCharacters;
+    } cases[] = {
+        {TextFont::ChineseSans, TextFont::ChineseSerif, "Noto Sans CJK SC", "Noto Serif CJK SC",
+         "市场部经理", "有限公司", 5, 4},
+        {TextFont::KoreanSans, TextFont::KoreanSerif, "Noto Sans CJK KR", "Noto Serif CJK KR",
+         "영업부 과장", "주식회사", 5, 4},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.sansFamily);
+        EXPECT_STREQ(vqtest::familyOf(k.sans), k.sansFamily);
+        EXPECT_STREQ(vqtest::familyOf(k.serif), k.serifFamily);
+        std::vector<PageBox> boxes;
+        for (const auto font : {k.sans, k.serif}) {
+            PageComposer c(2000, 1200, 600);
+            const int32_t size = c.mm(4);
+            const auto line = c.text(font, k.line, 50, 50, size);
+            const auto column = c.text(font, k.column, 1800, 50, size, true);
+            ASSERT_TRUE(line && column) << vqtest::familyOf(font);
+            EXPECT_EQ(line->characters.size(), k.lineCharacters);
+            EXPECT_EQ(column->characters.size(), k.columnCharacters);
+            EXPECT_GT(column->box.bottom - column->box.top,
+                      3 * (column->box.right - column->box.left));
+            boxes.push_back(line->box);
+        }
+        EXPECT_NE(boxes[0].right - boxes[0].left, boxes[1].right - boxes[1].left);
     }
-    EXPECT_NE(boxes[0].right - boxes[0].left, boxes[1].right - boxes[1].left);
 }
 
 TEST(PageComposer, TextBlocks) {
