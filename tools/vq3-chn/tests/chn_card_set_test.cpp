@@ -269,10 +269,15 @@ TEST_F(ChineseCardSet, EveryLineIsAFieldAndColumnsReadTopToBottom) {
 
 // Each printed line is found as one field of one line, in its writing direction, its box within
 // a few pixels of the printed ink; a vertical card's columns read exactly as printed.
-// Disabled until the Chinese layout and segmentation land: on seed 2 a two-character title of
-// characters in separate parts (总监) comes out as two lines of half characters, the field box of
-// a vertical name column stops 19 pixels above the last character's bottom stroke (萱, read as
-// 菅), and 天 reads as 夭.
+// Disabled while three lines of seed 2 are left (every other field box lies on its printed
+// line's box to the pixel):
+// - the two-character title 总监, whose characters stand in separate upper and lower parts,
+//   comes out as two lines of half characters (see the next test);
+// - the field box of two vertical name columns stops 19 pixels above the last character's
+//   bottom stroke (萱, read as 菅): the stroke stands apart, 136 x 10 pixels, and the page box
+//   set drops it as a long line box (at least five typical box widths long, aspect above 10)
+//   before any region is made;
+// - 天 reads as 夭 in a vertical name column.
 TEST_F(ChineseCardSet, DISABLED_FieldsHugThePrintedLinesAndColumnsReadAsPrinted) {
     ASSERT_EQ(cards_.size(), 8u);
     int horizontal = 0, vertical = 0;
@@ -301,8 +306,11 @@ TEST_F(ChineseCardSet, DISABLED_FieldsHugThePrintedLinesAndColumnsReadAsPrinted)
 // Every line of hanzi, digits and punctuation of each clean horizontal card reads exactly as
 // printed, its mail and URL lines with every character or its case twin.
 // Disabled while one line is left: on seed 2, 43 of the 44 lines of the four horizontal cards
-// read as printed; the two-character title 总监, whose characters stand in separate parts,
-// comes out of the layout as two lines of half characters.
+// read as printed; the two-character title 总监, whose characters stand in separate upper and
+// lower parts with a gap of a few pixels across both, comes out of the layout as two lines of
+// half characters. The field's own layout measures a character height of 24 pixels from the
+// halves, and the split-line merge (two lines whose joint height is below 130 % of the line
+// height when no line stands around them) leaves the 61-pixel pair apart.
 TEST_F(ChineseCardSet, DISABLED_CleanHorizontalCardsReadAsPrinted) {
     int exact = 0, lines = 0;
     for (const Card &card : cards_) {
