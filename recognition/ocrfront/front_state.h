@@ -110,6 +110,9 @@ struct OCRFrontState {
     CPict bw;          /* the black-and-white copy for skew and orientation */
     int16_t rotation;
     double skew;
+    /* How many pixels of the page read stand for one of the page loaded: 2 when a low-resolution
+     * grey page was doubled before it was binarised (page_enlarge.h), else 1. */
+    int16_t pageScale;
     char path[kPathBytes];
     char folder[kFolderBytes];          /* the data folder with "/" */
     char frontDataFolder[kFolderBytes]; /* the data folder as given */

@@ -1,7 +1,7 @@
 /*
  * page_sharpen.cpp: the blur of a grey page measured, a blurred page sharpened.
  *
- *   measurePageBlur, sharpenPage
+ *   measurePageBlur, sharpenPage, doubledPageMaskSigma
  */
 #include "page_sharpen.h"
 
@@ -20,10 +20,9 @@ constexpr int kEdgeSlope = 12;     // levels a pixel, central difference
 constexpr int kEdgeContrast = 60;  // levels between the paper and the ink of an edge
 constexpr int kEdgeReach = 4;      // pixels each way that hold an edge's contrast
 constexpr size_t kLeastEdges = 200;
-/* The unsharp mask of a blurred page. A 300-dpi card measures about 0.8 when sharp and 0.95 to
- * 1.35 out of focus; one mask serves that range (a wider one, or a stronger one, read fewer
- * fields of noisy pages, where it also steepens the noise). */
-constexpr double kMaskSigma = 1.5;
+/* The unsharp mask's amount. At a page's own resolution a 300-dpi card measures about 0.8 when
+ * sharp and 0.95 to 1.35 out of focus; one mask (kMaskSigma) serves that range (a wider one, or
+ * a stronger one, read fewer fields of noisy pages, where it also steepens the noise). */
 constexpr double kMaskAmount = 2.5;
 
 /*
@@ -70,14 +69,14 @@ double measurePageBlur(const CPict *image) {
     return *middle;
 }
 
-int16_t sharpenPage(CPict *image) {
+int16_t sharpenPage(CPict *image, double sigma) {
     if (image == nullptr || image->data == nullptr || image->depth != 8 ||
-        image->palette != nullptr) {
+        image->palette != nullptr || !(sigma > 0)) {
         return VI_ERR_PARAM;
     }
     CPict smooth;
     InitCPictInfo(&smooth);
-    const int16_t status = VIBlurFilter(image, &smooth, 0, kMaskSigma);
+    const int16_t status = VIBlurFilter(image, &smooth, 0, sigma);
     if (status != VI_OK || smooth.data == nullptr || smooth.cje != image->cje ||
         smooth.height != image->height) {
         ClearCPictInfo(&smooth);
@@ -93,6 +92,14 @@ int16_t sharpenPage(CPict *image) {
     }
     ClearCPictInfo(&smooth);
     return VI_OK;
+}
+
+double doubledPageMaskSigma(double blur) {
+    if (!(blur >= kLeastSharpenedDoubledBlur)) return 0;
+    if (blur <= kDoubledBlurSaturates) return blur;
+    if (blur >= kDoubledBlurSaturates + kSaturationRamp) return kWidestDoubledMask;
+    const double t = (blur - kDoubledBlurSaturates) / kSaturationRamp;
+    return kDoubledBlurSaturates + (kWidestDoubledMask - kDoubledBlurSaturates) * t;
 }
 
 }  // namespace ocrfront

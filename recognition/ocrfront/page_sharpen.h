@@ -4,6 +4,7 @@
  *
  *   Measure   measurePageBlur
  *   Sharpen   isBlurredPage, sharpenPage
+ *   Doubled   doubledPageMaskSigma
  *
  * A card photographed or scanned out of focus, or scanned at 300 dpi, reaches the binarisation
  * with soft edges: one threshold then fills the counters of small kanji and joins neighbouring
@@ -21,6 +22,18 @@ namespace ocrfront {
 /* Pages whose edges measure at least this sigma are sharpened (a hard edge, and a sharp
  * 300-dpi card, measure about 0.8). */
 constexpr double kLeastSharpenedBlur = 0.9;
+/* The unsharp mask's sigma on a page at its own resolution. */
+constexpr double kMaskSigma = 1.5;
+
+/* A page doubled before it is binarised (page_enlarge.h): a sharp 300-dpi card measures 1.35 to
+ * 1.45 doubled and is left as it is; from kLeastSharpenedDoubledBlur the mask's sigma is the
+ * measured blur. The measure saturates near kDoubledBlurSaturates (its 9 pixels no longer hold
+ * the whole rise: a blur above about one source pixel, as photographed cards have), so from
+ * there it widens to kWidestDoubledMask within kSaturationRamp. */
+constexpr double kLeastSharpenedDoubledBlur = 1.5;
+constexpr double kDoubledBlurSaturates = 1.9;
+constexpr double kSaturationRamp = 0.1;
+constexpr double kWidestDoubledMask = 3.0;
 
 /*
  * measurePageBlur
@@ -45,12 +58,21 @@ inline bool isBlurredPage(double blur) {
 /*
  * sharpenPage
  *   in/out: image, an 8-bit grey record without palette, sharpened in place
- *   Return: 1; -111 without memory for the smoothed copy; -132 for another kind of image
+ *   in:     sigma, the mask's Gaussian sigma in pixels, above 0
+ *   Return: 1; -111 without memory for the smoothed copy; -132 for another kind of image or a
+ *           sigma that is not above 0 (the image unchanged on every failure)
  * Notes:
- *   1. The unsharp mask image + 2.5 x (image - Gaussian(image, sigma 1.5)), rounded and
- *      clamped to 0..255.
+ *   1. The unsharp mask image + 2.5 x (image - Gaussian(image, sigma)), rounded and clamped to
+ *      0..255.
  */
-int16_t sharpenPage(CPict *image);
+int16_t sharpenPage(CPict *image, double sigma = kMaskSigma);
+
+/*
+ * doubledPageMaskSigma
+ *   in:     blur, measurePageBlur of a doubled page
+ *   Return: the sigma of the unsharp mask for it; 0 when it is left unsharpened
+ */
+double doubledPageMaskSigma(double blur);
 
 }  // namespace ocrfront
 

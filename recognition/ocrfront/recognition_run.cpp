@@ -5,13 +5,16 @@
  *
  * The image is loaded and kept twice (the working input and the colour copy for saving); a
  * black-and-white copy serves only to find the skew and the orientation; the input is turned
- * upright (a grey or colour page sampled smoothly, page_turn.h), binarised again and handed to the
- * stages of the engine build of the language, from the layout to post-correction. The stages are
- * reached through the build's record (front_state.h).
+ * upright (a grey or colour page sampled smoothly, page_turn.h; a low-resolution one doubled,
+ * page_enlarge.h), binarised again and handed to the stages of the engine build of the
+ * language, from the layout to post-correction. The stages are reached through the build's
+ * record (front_state.h).
  */
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -19,6 +22,7 @@
 #include "vkt_data_errors.h"
 #include "front_state.h"
 #include "ocrfront14.h"
+#include "page_enlarge.h"
 #include "page_sharpen.h"
 #include "page_turn.h"
 
@@ -81,24 +85,82 @@ void reverseRegions(CPict &image) {
     }
 }
 
-/* The scanner-mode binarisation of a grey page: the two-pass card binarisation, else (a 0 of
- * it) the card threshold alone. */
-int binarizeGray(const CPict &page, CPict &bw) {
-    CPict sharpened;
-    InitCPictInfo(&sharpened);
-    const double blur = measurePageBlur(&page);
-    if (isBlurredPage(blur) &&
-        (VICopyCPictToCPict(&page, &sharpened) != 1 || sharpenPage(&sharpened) != VI_OK)) {
-        ClearCPictInfo(&sharpened);
+/* How a grey page is prepared for its binarisation. */
+enum class Preparation {
+    OwnSize,  /* a page read at its own size: sharpened when it is blurred */
+    SkewCopy, /* the skew and orientation copy of a page that is read doubled */
+    Doubled   /* the page read doubled */
+};
+
+/* The mask a page read doubled takes (doubledPageMaskSigma of the doubled page in twice); 0
+ * when it takes none or cannot be doubled. twice keeps the doubled page. */
+double doubledMask(const CPict &page, CPict &twice) {
+    if (doublePage(&page, &twice) != VI_OK) {
+        ClearCPictInfo(&twice);
+        return 0;
     }
-    const CPict &gray = hasPixels(sharpened) ? sharpened : page;
+    return doubledPageMaskSigma(measurePageBlur(&twice));
+}
+
+/* The grey page to binarise, made in sharpened or twice, or page itself:
+ *   OwnSize: page sharpened when it is blurred (page_sharpen.h);
+ *   Doubled: page doubled (page_enlarge.h) and sharpened by the mask its measured blur asks for
+ *     (a page that cannot be doubled is prepared as OwnSize);
+ *   SkewCopy: page at its own size sharpened by that same mask, which on a page photographed
+ *     or blurred by a source pixel or more is twice as wide as the native page's: the skew
+ *     and orientation measures read the smoothed, less noisy strokes. */
+const CPict &preparedGray(const CPict &page, Preparation how, CPict &sharpened, CPict &twice) {
+    if (how != Preparation::OwnSize) {
+        const double sigma = doubledMask(page, twice);
+        if (how == Preparation::Doubled && hasPixels(twice)) {
+            if (sigma > 0) sharpenPage(&twice, sigma);  // a mask that cannot be made: as it is
+            return twice;
+        }
+        const bool doubled = hasPixels(twice);
+        ClearCPictInfo(&twice);
+        if (doubled) {
+            if (sigma > 0 && VICopyCPictToCPict(&page, &sharpened) == 1 &&
+                sharpenPage(&sharpened, sigma) == VI_OK) {
+                return sharpened;
+            }
+            ClearCPictInfo(&sharpened);
+            return page;
+        }
+    }
+    if (isBlurredPage(measurePageBlur(&page)) && VICopyCPictToCPict(&page, &sharpened) == 1 &&
+        sharpenPage(&sharpened) == VI_OK) {
+        return sharpened;
+    }
+    ClearCPictInfo(&sharpened);
+    return page;
+}
+
+/* The scanner-mode binarisation of a grey page, prepared by preparedGray: the two-pass card
+ * binarisation, else (a 0 of it) the card threshold alone. *doubled tells whether the page
+ * binarised was doubled. */
+int binarizeGray(const CPict &page, CPict &bw, Preparation how = Preparation::OwnSize,
+                 bool *doubled = nullptr) {
+    CPict sharpened, twice;
+    InitCPictInfo(&sharpened);
+    InitCPictInfo(&twice);
+    const CPict &gray = preparedGray(page, how, sharpened, twice);
+    if (doubled != nullptr) *doubled = &gray == &twice;
     int status = CLMakeBinDataFromGrayscaleData2(&gray, &bw, 0);
     if (status == 0) {
         ClearCPictInfo(&bw);
         status = CLMakeBinDataFromGrayscaleData(&gray, &bw, 0);
     }
+    ClearCPictInfo(&twice);
     ClearCPictInfo(&sharpened);
     return status;
+}
+
+/* Whether the scanner mode reads this grey or colour page doubled (page_enlarge.h): its
+ * resolution and language, and twice its longer side within the front end's limit. */
+bool readsDoubled(const CPict &page) {
+    const OCROptions &o = frontState().options;
+    return o.cameraMode != 1 && enlargesPage(o.resolution, o.language) &&
+           2 * static_cast<int64_t>(std::max(page.width, page.height)) <= OCR_MAX_IMAGE_SIDE;
 }
 
 /* The input turned by the skew: a grey or colour page sampled bilinearly before it is
@@ -122,7 +184,8 @@ void layoutCleanUp() {
 /* The black-and-white copy for skew and orientation, from the temporary copy (in the scanner
  * mode a grey or colour page is only read: the input itself). Such a page binarised at the
  * run's resolution is also kept in pageBinary: while the input is not turned, the binarisation
- * after the turn would give the same image. */
+ * after the turn would give the same image (not for a page read doubled, which is binarised
+ * again at twice its size). */
 int makeWorkingCopy(CPict &temp, CPict &pageBinary) {
     OCRFrontState &s = frontState();
     const int depth = temp.depth;
@@ -143,13 +206,17 @@ int makeWorkingCopy(CPict &temp, CPict &pageBinary) {
         CPict gray;
         InitCPictInfo(&gray);
         int status = depth == 8 ? 1 : Convert24BitColorImageTo8BitGrayscaleImage(&temp, &gray);
-        if (status == 1) status = binarizeGray(depth == 8 ? temp : gray, s.bw);
+        const bool doubled = readsDoubled(temp);
+        if (status == 1) {
+            status = binarizeGray(depth == 8 ? temp : gray, s.bw,
+                                  doubled ? Preparation::SkewCopy : Preparation::OwnSize);
+        }
         ClearCPictInfo(&gray);
         const auto resolution = s.options.resolution;
         if (status != 1) {
             ClearCPictInfo(&s.bw);
-        } else if (temp.xres == resolution && temp.yres == resolution && temp.res == resolution &&
-                   VICopyCPictToCPict(&s.bw, &pageBinary) != 1) {
+        } else if (!doubled && temp.xres == resolution && temp.yres == resolution &&
+                   temp.res == resolution && VICopyCPictToCPict(&s.bw, &pageBinary) != 1) {
             ClearCPictInfo(&pageBinary);
         }
     } else if (depth == 1) {
@@ -210,6 +277,7 @@ int runRecognition(CPict &pageBinary) {
 
     setResolution(s.input, resolution);
     const int depth = s.input.depth;
+    const bool enlarge = readsDoubled(s.input);
     if (s.options.cameraMode == 1 && (depth == 8 || depth == 24)) {
         const int status = b.localMeanDifferBinarize(&s.input, &s.bw);
         ClearCPictInfo(&s.input);
@@ -219,7 +287,7 @@ int runRecognition(CPict &pageBinary) {
             return cameraFailure(status);
         }
         takeOver(s.input, s.bw);
-    } else if (s.options.cameraMode != 1 && (depth == 8 || depth == 24) && !turned &&
+    } else if (s.options.cameraMode != 1 && (depth == 8 || depth == 24) && !turned && !enlarge &&
                hasPixels(pageBinary)) {
         takeOver(s.input, pageBinary);
     } else if (s.options.cameraMode != 1 && (depth == 8 || depth == 24)) {
@@ -232,7 +300,10 @@ int runRecognition(CPict &pageBinary) {
             }
             takeOver(s.input, s.bw);
         }
-        const int status = binarizeGray(s.input, s.bw);
+        bool doubled = false;
+        const int status = binarizeGray(
+            s.input, s.bw, enlarge ? Preparation::Doubled : Preparation::OwnSize, &doubled);
+        if (doubled) s.pageScale = 2;
         if (status != 1) {
             ClearCPictInfo(&s.input);
             ClearCPictInfo(&s.bw);
@@ -323,6 +394,7 @@ int doOCR(const char *path) {
 
     s.skew = 0;
     s.rotation = 0;
+    s.pageScale = 1;
     for (CPict *p : {&s.input, &s.color, &s.bw}) {
         p->filename = nullptr;
         ClearCPictInfo(p);

@@ -416,10 +416,12 @@ int getOCRResultBox(int item, int *left, int *top, int *right, int *bottom) {
         }
     }
     if (found) {
-        *left = box.left;
-        *top = box.top;
-        *right = box.right;
-        *bottom = box.bottom;
+        /* A doubled page's boxes in the pixels of the page loaded (the sides inclusive). */
+        const int scale = s.pageScale > 1 ? s.pageScale : 1;
+        *left = box.left / scale;
+        *top = box.top / scale;
+        *right = box.right / scale;
+        *bottom = box.bottom / scale;
     }
     return OCR_OK;
 }

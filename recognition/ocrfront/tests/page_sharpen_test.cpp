@@ -5,24 +5,13 @@
 #include <cmath>
 #include <vector>
 
+#include "grey_page.h"
 #include "page_sharpen.h"
 #include "vktimgio_filters.h"
 
 namespace {
 
-struct StrokePage {
-    CPict pict;
-    StrokePage(int32_t w, int32_t h, int16_t depth = 8) {
-        InitCPictInfo(&pict);
-        pict.width = w;
-        pict.height = h;
-        pict.depth = depth;
-        pict.xres = pict.yres = pict.res = 300;
-        EXPECT_EQ(CreateNewImageToCPictInfo(&pict), VI_OK);
-    }
-    ~StrokePage() { ClearCPictInfo(&pict); }
-    unsigned char *row(int32_t y) { return pict.data + static_cast<size_t>(y) * pict.cje; }
-};
+using StrokePage = ocrtest::GreyPage;
 
 // Paper 230 with ink bars 30, each `ink` columns wide and `gap` columns apart, from row 10 to
 // the tenth row from the bottom.

@@ -212,4 +212,30 @@ TEST_F(RecognitionRun, GreyAndCameraPagesAreBinarised) {
     }
 }
 
+TEST_F(RecognitionRun, LowResolutionGreyPagesAreReadDoubled) {
+    // The colour card is 300 x 200. Below 400 dpi the scanner mode reads the Japanese and Latin
+    // engines' page at twice its size and resolution; at 600 dpi, and in the camera mode, as
+    // it is.
+    struct Case {
+        int resolution, camera, language;
+        int32_t width;
+        int16_t xres;
+    } cases[] = {
+        {300, 0, 1, 600, 600}, {300, 0, 2, 600, 600}, {600, 0, 1, 300, 600}, {300, 1, 1, 300, 300}};
+    for (const Case &c : cases) {
+        ASSERT_EQ(setOCRResolution(c.resolution), 0);
+        ASSERT_EQ(setOCRCameraMode(c.camera), 0);
+        ASSERT_EQ(setOCRlang(c.language), 0);
+        for (int depth : {8, 24}) {
+            ASSERT_EQ(doOCR(cardFile("card.png", depth).c_str()), 0);
+            const CPict &page = ocrfront::frontState().page.pict[0];
+            EXPECT_EQ(page.depth, 1);
+            EXPECT_EQ(page.width, c.width) << c.resolution << " " << c.camera << " " << depth;
+            EXPECT_EQ(page.height, c.width * 2 / 3) << c.resolution << " " << depth;
+            EXPECT_EQ(page.xres, c.xres) << c.resolution << " " << c.camera << " " << depth;
+            EXPECT_EQ(ocrfront::frontState().pageScale, c.width / 300);
+        }
+    }
+}
+
 }  // namespace

@@ -226,6 +226,12 @@ TEST_F(ResultItems, Boxes) {
     EXPECT_EQ(box(109), (Box{0, 0, 0, 0}));
     EXPECT_EQ(box(9), (Box{0, 0, 0, 0}));
     EXPECT_EQ(box(107), (Box{10, 170, 109, 199}));
+    // A 300-dpi grey page is read doubled: the boxes come back in the pixels of the page loaded.
+    run({{"山田", 'A'}, {"太郎", 'B'}, {"０３内線１", 'U'}}, 1, [] { setOCRResolution(300); });
+    EXPECT_EQ(box(1), (Box{5, 5, 24, 19}));
+    EXPECT_EQ(box(1001), (Box{5, 5, 24, 39}));
+    EXPECT_EQ(box(107), (Box{5, 45, 54, 59}));
+    setOCRResolution(600);
     // A telephone that its clean-up empties has no box.
     run({{"内線１", 'U'}}, 1, [] { setOCRDeleteMultiByteChar(1); });
     EXPECT_EQ(box(107), (Box{0, 0, 0, 0}));
