@@ -15,6 +15,8 @@
 #include "pipeline_ksc.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "blocks_fields_ksc.h"
 #include "common_boxes.h"
@@ -58,6 +60,49 @@ bool isLatin(const fmode &m) {
 
 namespace eng {
 
+int dropLogoBoxesAtLineEndsH_KSC(COMP_BOX *lines) {
+    if (lines == nullptr) return 0;
+    int dropped = 0;
+    for (COMP_BOX *line = lines->next; line != lines; line = line->next) {
+        COMP_BOX *members = line->memberList;
+        bool shrunk = false;
+        for (int side = 0; side < 2; ++side) {
+            if (members == nullptr || countBoxList(members) < 3) break;
+            COMP_BOX *end = nullptr;
+            for (COMP_BOX *m = members->next; m != members; m = m->next) {
+                if (end == nullptr || (side == 0 ? m->box[0] < end->box[0]
+                                                 : m->box[2] > end->box[2])) {
+                    end = m;
+                }
+            }
+            const int32_t w = end->box[2] - end->box[0] + 1, h = end->box[3] - end->box[1] + 1;
+            if (4 * w < 3 * h || 3 * w > 4 * h) continue;
+            int32_t tallest = 0, gap = INT32_MAX;
+            for (COMP_BOX *m = members->next; m != members; m = m->next) {
+                if (m == end) continue;
+                tallest = std::max(tallest, m->box[3] - m->box[1] + 1);
+                gap = std::min(gap, side == 0 ? m->box[0] - end->box[2] - 1
+                                              : end->box[0] - m->box[2] - 1);
+            }
+            if (10 * h < 13 * tallest || 4 * gap < h) continue;
+            deleteBoxNode(end);
+            ++dropped;
+            shrunk = true;
+        }
+        if (!shrunk) continue;
+        // The line is the union of the members left.
+        int32_t box[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        for (COMP_BOX *m = members->next; m != members; m = m->next) {
+            box[0] = std::min(box[0], m->box[0]);
+            box[1] = std::min(box[1], m->box[1]);
+            box[2] = std::max(box[2], m->box[2]);
+            box[3] = std::max(box[3], m->box[3]);
+        }
+        for (int i = 0; i < 4; ++i) line->box[i] = box[i];
+    }
+    return dropped;
+}
+
 int layOutUserFieldH_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *exclude) {
     fmode &m = ctx->fmode;
     sortBoxListByTop(ctx->compList);
@@ -84,6 +129,7 @@ int layOutUserFieldH_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *e
     const bool latin = isLatin(m);
     m.columnN = 1;
     KSC_STEP(groupCharsIntoLinesH_KSC(ctx, (ctx->gapX + ctx->charW) * 20));
+    dropLogoBoxesAtLineEndsH_KSC(ctx->compList);
     KSC_STEP(measureUserFieldLines(ctx, false));
     KSC_STEP(markRubyBoxesH(ctx));
     KSC_STEP(deleteDenseNoiseBoxesH(ctx));

@@ -3,6 +3,7 @@
  *
  *   Entry           CLGetLayoutfldFromUserfld_KSC (enomen_ksc.h)
  *   Chains          layOutUserFieldH_KSC, layOutUserFieldV_KSC
+ *   Line ends       dropLogoBoxesAtLineEndsH_KSC
  *   Box sets        mergeOverlappingBoxesOfSet_KSC, squareBoxesOfSet_KSC
  *   Drivers         layoutEachUserField_KSC, layoutFieldsForRecognition_KSC,
  *                   relabelFromAlternateImage_KSC (cardLayoutRegion_KSC: ksc_layout.h)
@@ -23,6 +24,14 @@ namespace eng {
 int layOutUserFieldH_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *exclude);
 /* The vertical chain of one user field into local's layoutFld. 1; -111. */
 int layOutUserFieldV_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *exclude);
+
+/* A logo standing at an end of a text line: a member at the line's left or right end at least
+ * 1.3 times as high as every other member of the line, about square (width 0.75 to 1.33 times
+ * its height) and apart from its neighbour by a quarter of its height, is no character: it is
+ * taken out of the line and deleted, and the line shrinks to its other members. Lines of fewer
+ * than three members are left alone (a name beside a smaller title keeps its characters: the
+ * name's characters are as high as each other). The count of boxes taken out. */
+int dropLogoBoxesAtLineEndsH_KSC(COMP_BOX *lines);
 
 /* The engine's per-region and per-field drivers as this build compiles them: on the Korean
  * context (cleared before, lists released after every region) and the Korean region layout;
