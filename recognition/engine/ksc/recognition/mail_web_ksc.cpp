@@ -196,7 +196,7 @@ const MailUrlForm &kscMailUrlForm() {
         .dropDuplicateAfterReread = false,
         .internetWordAlone = true,
         .readUnionBox = mail_ksc::readUnionBox,
-        .colonLabelOnly = true,
+        .colonLabelOnly = false,
     };
     return form;
 }
