@@ -65,26 +65,28 @@ int dropLogoBoxesAtLineEndsH_KSC(COMP_BOX *lines) {
     int dropped = 0;
     for (COMP_BOX *line = lines->next; line != lines; line = line->next) {
         COMP_BOX *members = line->memberList;
+        if (members == nullptr || countBoxList(members) < 3) continue;
+        COMP_BOX *ends[2] = {nullptr, nullptr};
+        for (COMP_BOX *m = members->next; m != members; m = m->next) {
+            if (ends[0] == nullptr || m->box[0] < ends[0]->box[0]) ends[0] = m;
+            if (ends[1] == nullptr || m->box[2] > ends[1]->box[2]) ends[1] = m;
+        }
+        if (ends[0] == ends[1]) continue;
+        // The members between the two ends: their height and their reach along the line.
+        int32_t tallest = 0, innerLeft = INT32_MAX, innerRight = INT32_MIN;
+        for (COMP_BOX *m = members->next; m != members; m = m->next) {
+            if (m == ends[0] || m == ends[1]) continue;
+            tallest = std::max(tallest, m->box[3] - m->box[1] + 1);
+            innerLeft = std::min(innerLeft, m->box[0]);
+            innerRight = std::max(innerRight, m->box[2]);
+        }
         bool shrunk = false;
         for (int side = 0; side < 2; ++side) {
-            if (members == nullptr || countBoxList(members) < 3) break;
-            COMP_BOX *end = nullptr;
-            for (COMP_BOX *m = members->next; m != members; m = m->next) {
-                if (end == nullptr || (side == 0 ? m->box[0] < end->box[0]
-                                                 : m->box[2] > end->box[2])) {
-                    end = m;
-                }
-            }
+            COMP_BOX *end = ends[side];
             const int32_t w = end->box[2] - end->box[0] + 1, h = end->box[3] - end->box[1] + 1;
-            if (4 * w < 3 * h || 3 * w > 4 * h) continue;
-            int32_t tallest = 0, gap = INT32_MAX;
-            for (COMP_BOX *m = members->next; m != members; m = m->next) {
-                if (m == end) continue;
-                tallest = std::max(tallest, m->box[3] - m->box[1] + 1);
-                gap = std::min(gap, side == 0 ? m->box[0] - end->box[2] - 1
-                                              : end->box[0] - m->box[2] - 1);
-            }
-            if (10 * h < 13 * tallest || 4 * gap < h) continue;
+            const int32_t gap =
+                side == 0 ? innerLeft - end->box[2] - 1 : end->box[0] - innerRight - 1;
+            if (4 * w < 3 * h || 3 * w > 4 * h || 10 * h < 13 * tallest || 4 * gap < h) continue;
             deleteBoxNode(end);
             ++dropped;
             shrunk = true;

@@ -25,12 +25,11 @@ int layOutUserFieldH_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *e
 /* The vertical chain of one user field into local's layoutFld. 1; -111. */
 int layOutUserFieldV_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *exclude);
 
-/* A logo standing at an end of a text line: a member at the line's left or right end at least
- * 1.3 times as high as every other member of the line, about square (width 0.75 to 1.33 times
- * its height) and apart from its neighbour by a quarter of its height, is no character: it is
- * taken out of the line and deleted, and the line shrinks to its other members. Lines of fewer
- * than three members are left alone (a name beside a smaller title keeps its characters: the
- * name's characters are as high as each other). The count of boxes taken out. */
+/* A logo standing at an end of a text line: the member at the line's left or right end, at
+ * least 1.3 times as high as every member between the two ends, about square (width 0.75 to
+ * 1.33 times its height) and apart from them by a quarter of its height, is no character: it
+ * is taken out of the line and deleted, and the line shrinks to its other members. Lines of
+ * fewer than three members are left alone. The count of boxes taken out. */
 int dropLogoBoxesAtLineEndsH_KSC(COMP_BOX *lines);
 
 /* The engine's per-region and per-field drivers as this build compiles them: on the Korean
