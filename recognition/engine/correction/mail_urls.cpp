@@ -72,9 +72,11 @@ const uint16_t mailUrlLabelTable[30][15] = {
 enum Category { kMail = 0, kUrl = 1, kBbs = 2, kSkype = 3 };
 
 // The last character of a label word parted from the mail address after it by a word gap
-// where no space was read ("Ｅ ｎａｍｅ＠", "Ｅｍａｉｌ ｎａｍｅ＠"): up to seven letters or
-// hyphens at the start, then a gap at least 2.5 times the median gap between the characters
-// before the at-sign and at least 0.4 times their median height. Null when there is none.
+// where no space was read ("Ｅ ｎａｍｅ＠", "Ｅｍａｉｌ ｎａｍｅ＠", "Ｅ． ｎａｍｅ＠"): up to seven
+// letters or hyphens at the start, the last of them (or a full stop behind them) before a gap
+// at least 2.5 times the median gap between the characters before the at-sign and at least
+// 0.4 times their median height (behind a full stop twice and 0.3 times). Null when there is
+// none.
 RECG *labelEndBeforeGap(const MailUrlForm &f, RECG *first, const RECG *at, const RECG *head) {
     std::vector<int32_t> gaps, heights;
     std::vector<RECG *> chars;
@@ -92,9 +94,14 @@ RECG *labelEndBeforeGap(const MailUrlForm &f, RECG *first, const RECG *at, const
     const int32_t heightMedian = median(heights);
     for (size_t i = 0; i + 1 < chars.size() && i < 7; ++i) {
         const uint16_t code = firstCode(chars[i]);
-        if (!f.isFullLatin(code) && code != f.hyphen && code != f.minus) return nullptr;
+        // A full stop ends a label ("Ｅ． ｎａｍｅ＠") only right before the gap.
+        const bool stop = i > 0 && f.isDotLike(code);
+        if (!stop && !f.isFullLatin(code) && code != f.hyphen && code != f.minus) return nullptr;
         const int32_t gap = gaps[i];
         if (2 * gap >= 5 * gapMedian && 10 * gap >= 4 * heightMedian) return chars[i];
+        // Behind a full stop the gap is a space at twice the median gap and 0.3 times the
+        // height: a full stop inside an address stands at the letters' own gap.
+        if (stop) return gap >= 2 * gapMedian && 10 * gap >= 3 * heightMedian ? chars[i] : nullptr;
     }
     return nullptr;
 }

@@ -213,7 +213,8 @@ TEST_F(MailUrls, UnlabelledAddressFoundByItsDomainEnding) {
 
 // A label before the address ends at a colon, else at the last space before the at-sign, else
 // at a word gap where no space was read (an address holds no space): a word, or a lone letter,
-// parted from the address so is its label. A gap after other characters parts nothing.
+// parted from the address so is its label, also with a full stop behind it. A gap after other
+// characters parts nothing.
 TEST_F(MailUrls, UnlabelledAddressWithALabel) {
     struct Case {
         const char *text;
@@ -226,6 +227,8 @@ TEST_F(MailUrls, UnlabelledAddressWithALabel) {
         {"ｍａｉｌ：ｔｏ　ａ＠ｂ．ｊｐ", -1, repeat("51", 5) + repeat("X1", 9)},  // colon first
         {"Ｅｔａｒｏ＠ｂ．ｊｐ", 0, "51" + repeat("X1", 9)},
         {"Ｅｍａｉｌｔａｒｏ＠ｂ．ｊｐ", 4, repeat("51", 5) + repeat("X1", 9)},
+        {"Ｅ．ｔａｒｏ＠ｂ．ｊｐ", 1, repeat("51", 2) + repeat("X1", 9)},  // the stop ends it
+        {"ｔ．ａｒｏ＠ｂ．ｊｐ", -1, repeat("X1", 10)},  // a stop at the letters' gap
         {"１ｔａｒｏ＠ｂ．ｊｐ", 0, repeat("X1", 10)},  // no word before the gap
         {"ｔａｒｏ＠ｂ．ｊｐ", -1, repeat("X1", 9)},    // no label
     };

@@ -15,6 +15,8 @@
 #include "pipeline_ksc.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "blocks_fields_ksc.h"
 #include "common_boxes.h"
@@ -58,6 +60,51 @@ bool isLatin(const fmode &m) {
 
 namespace eng {
 
+int dropLogoBoxesAtLineEndsH_KSC(COMP_BOX *lines) {
+    if (lines == nullptr) return 0;
+    int dropped = 0;
+    for (COMP_BOX *line = lines->next; line != lines; line = line->next) {
+        COMP_BOX *members = line->memberList;
+        if (members == nullptr || countBoxList(members) < 3) continue;
+        COMP_BOX *ends[2] = {nullptr, nullptr};
+        for (COMP_BOX *m = members->next; m != members; m = m->next) {
+            if (ends[0] == nullptr || m->box[0] < ends[0]->box[0]) ends[0] = m;
+            if (ends[1] == nullptr || m->box[2] > ends[1]->box[2]) ends[1] = m;
+        }
+        if (ends[0] == ends[1]) continue;
+        // The members between the two ends: their height and their reach along the line.
+        int32_t tallest = 0, innerLeft = INT32_MAX, innerRight = INT32_MIN;
+        for (COMP_BOX *m = members->next; m != members; m = m->next) {
+            if (m == ends[0] || m == ends[1]) continue;
+            tallest = std::max(tallest, m->box[3] - m->box[1] + 1);
+            innerLeft = std::min(innerLeft, m->box[0]);
+            innerRight = std::max(innerRight, m->box[2]);
+        }
+        bool shrunk = false;
+        for (int side = 0; side < 2; ++side) {
+            COMP_BOX *end = ends[side];
+            const int32_t w = end->box[2] - end->box[0] + 1, h = end->box[3] - end->box[1] + 1;
+            const int32_t gap =
+                side == 0 ? innerLeft - end->box[2] - 1 : end->box[0] - innerRight - 1;
+            if (4 * w < 3 * h || 3 * w > 4 * h || 10 * h < 13 * tallest || 4 * gap < h) continue;
+            deleteBoxNode(end);
+            ++dropped;
+            shrunk = true;
+        }
+        if (!shrunk) continue;
+        // The line is the union of the members left.
+        int32_t box[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        for (COMP_BOX *m = members->next; m != members; m = m->next) {
+            box[0] = std::min(box[0], m->box[0]);
+            box[1] = std::min(box[1], m->box[1]);
+            box[2] = std::max(box[2], m->box[2]);
+            box[3] = std::max(box[3], m->box[3]);
+        }
+        for (int i = 0; i < 4; ++i) line->box[i] = box[i];
+    }
+    return dropped;
+}
+
 int layOutUserFieldH_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *exclude) {
     fmode &m = ctx->fmode;
     sortBoxListByTop(ctx->compList);
@@ -84,6 +131,7 @@ int layOutUserFieldH_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *e
     const bool latin = isLatin(m);
     m.columnN = 1;
     KSC_STEP(groupCharsIntoLinesH_KSC(ctx, (ctx->gapX + ctx->charW) * 20));
+    dropLogoBoxesAtLineEndsH_KSC(ctx->compList);
     KSC_STEP(measureUserFieldLines(ctx, false));
     KSC_STEP(markRubyBoxesH(ctx));
     KSC_STEP(deleteDenseNoiseBoxesH(ctx));

@@ -3,6 +3,7 @@
  *
  *   Entry           CLGetLayoutfldFromUserfld_KSC (enomen_ksc.h)
  *   Chains          layOutUserFieldH_KSC, layOutUserFieldV_KSC
+ *   Line ends       dropLogoBoxesAtLineEndsH_KSC
  *   Box sets        mergeOverlappingBoxesOfSet_KSC, squareBoxesOfSet_KSC
  *   Drivers         layoutEachUserField_KSC, layoutFieldsForRecognition_KSC,
  *                   relabelFromAlternateImage_KSC (cardLayoutRegion_KSC: ksc_layout.h)
@@ -23,6 +24,13 @@ namespace eng {
 int layOutUserFieldH_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *exclude);
 /* The vertical chain of one user field into local's layoutFld. 1; -111. */
 int layOutUserFieldV_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *exclude);
+
+/* A logo standing at an end of a text line: the member at the line's left or right end, at
+ * least 1.3 times as high as every member between the two ends, about square (width 0.75 to
+ * 1.33 times its height) and apart from them by a quarter of its height, is no character: it
+ * is taken out of the line and deleted, and the line shrinks to its other members. Lines of
+ * fewer than three members are left alone. The count of boxes taken out. */
+int dropLogoBoxesAtLineEndsH_KSC(COMP_BOX *lines);
 
 /* The engine's per-region and per-field drivers as this build compiles them: on the Korean
  * context (cleared before, lists released after every region) and the Korean region layout;

@@ -8,7 +8,8 @@
  * The engine's bodies (correction/mail_urls.cpp) with the Korean form: label rows 0-7 e-mail
  * (row 0 ＩＮＴＥＲＮＥＴ alone may join the label behind it), 8-21 web (11-13 and 15 belong to
  * the address), 22-25 providers, 26-27 messenger ids; codes outside 0xA1A0-0xA49F read again
- * with the address kind sets; an unlabelled address takes a label only up to a colon.
+ * with the address kind sets; an unlabelled address takes a label up to a colon, a blank or a
+ * word gap (the engine's rule: an address holds no space).
  */
 #include "base/char_records_stage.h"
 #include "correction/line_correction_stage.h"
@@ -196,7 +197,7 @@ const MailUrlForm &kscMailUrlForm() {
         .dropDuplicateAfterReread = false,
         .internetWordAlone = true,
         .readUnionBox = mail_ksc::readUnionBox,
-        .colonLabelOnly = true,
+        .colonLabelOnly = false,
     };
     return form;
 }

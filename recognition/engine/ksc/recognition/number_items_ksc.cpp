@@ -15,6 +15,7 @@
  */
 #include "number_items_ksc.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "correction/correction.h"
@@ -170,6 +171,7 @@ struct Keyword {
     int length = 0;
     uint8_t keywordKind = 0, itemKind = 0;
     const uint16_t *word = nullptr;
+    uint16_t letter = 0; /* a label letter's capital (no table word) */
 };
 
 const uint16_t *wordOf(uint8_t keywordKind, int row) {
@@ -196,6 +198,81 @@ Keyword keywordAt(FLD *list, RECG *head, RECG *r) {
     }
     k.found = true;
     k.word = wordOf(k.keywordKind, k.row);
+    return k;
+}
+
+/* A label letter before a number: Ｔ or Ｄ a telephone or direct line, Ｆ a fax, Ｍ a mobile,
+ * printed alone or with a full stop or colon ("T. 02-...", "F: 02-..."), which no keyword
+ * table spells. The letter (its capital among the first three candidates, either case, or
+ * the Greek capital of the same shape) stands first on its line or apart from what stands
+ * before it by its height; the digit behind it and its mark stands apart by a quarter of the
+ * letter's height and by more than twice the widest gap between that digit and the three
+ * after it, as a label does and the letters of a word or an address do not. The keyword kinds
+ * as a table keyword gives them; length covers the letter, its mark and the blanks behind. */
+struct LabelLetter {
+    uint16_t capital, small, greek;
+    uint8_t keywordKind, itemKind;
+};
+constexpr LabelLetter kLabelLetters[] = {
+    {0xA3D4, 0xA3F4, 0xA5D3, '1', 'U'},  // Ｔ ｔ Τ
+    {0xA3C4, 0xA3E4, 0xA5C4, '1', 'U'},  // Ｄ ｄ Δ
+    {0xA3C6, 0xA3E6, 0, '2', 'V'},       // Ｆ ｆ
+    {0xA3CD, 0xA3ED, 0xA5CC, '4', 'W'},  // Ｍ ｍ Μ
+};
+constexpr uint16_t kBlank = 0xA1A1;
+
+/* A label's mark behind a letter of height h: a colon, or a mark no more than half the
+ * letter's height either way (a full stop is read as ． ， · ● ＿ and more). */
+bool isLabelMark(const RECG *m, int32_t h) {
+    if (code(m) == 0xA3BA) return true;
+    return code(m) != kBlank && 2 * eng::recgWidth(m) <= h && 2 * eng::recgHeight(m) <= h;
+}
+
+Keyword labelLetterAt(RECG *head, RECG *r) {
+    Keyword k;
+    const LabelLetter *found = nullptr;
+    for (int i = 0; i < r->candCount && i < 3 && found == nullptr; ++i) {
+        for (const LabelLetter &l : kLabelLetters) {
+            if (r->code[i] == l.capital || r->code[i] == l.small ||
+                (l.greek != 0 && r->code[i] == l.greek)) {
+                found = &l;
+                break;
+            }
+        }
+    }
+    if (found == nullptr) return k;
+    const int32_t h = eng::recgHeight(r);
+    const RECG *before = eng::charBefore(r, head);
+    if (before != nullptr && r->box[0] - before->box[2] < h) return k;
+    int length = 1;
+    RECG *last = r;
+    RECG *digit = after(r, head);
+    if (digit != nullptr && isLabelMark(digit, h)) {
+        last = digit;
+        digit = after(digit, head);
+        ++length;
+    }
+    while (digit != nullptr && code(digit) == kBlank) {
+        digit = after(digit, head);
+        ++length;
+    }
+    if (digit == nullptr || !isDigit(code(digit))) return k;
+    const int32_t gap = digit->box[0] - last->box[2];
+    int32_t inner = 1;
+    RECG *x = digit;
+    for (int i = 0; i < 3; ++i) {
+        RECG *y = after(x, head);
+        if (y == nullptr) break;
+        inner = std::max(inner, y->box[0] - x->box[2]);
+        x = y;
+    }
+    if (4 * gap < h || gap <= 2 * inner) return k;
+    k.found = true;
+    k.dist = r->candCount > 0 ? r->dist[0] : 0;
+    k.length = length;
+    k.keywordKind = found->keywordKind;
+    k.itemKind = found->itemKind;
+    k.letter = found->capital;
     return k;
 }
 
@@ -273,6 +350,17 @@ struct Pass {
     }
 
     bool write(RECG *at, const Keyword &k, uint8_t kind, int8_t ordinal) {
+        if (k.word == nullptr) {
+            // A label letter: the letter written as its capital, its mark and blanks with it.
+            RECG *const line = c.recgHead;
+            RECG *r = at;
+            for (int i = 0; i < k.length && r != nullptr; ++i, r = after(r, line)) {
+                setKindByte(r, kind);
+                setStepByte(r, ordinal);
+                if (i == 0) r->outCode = k.letter;
+            }
+            return true;
+        }
         if (!eng::cursorAt(list, at, &c)) return false;
         return eng::writeKeywordCodes_KSC(list, &c.fld, &c.line, &c.recg, k.word, kWidth, kind,
                                           k.dist, ordinal) != 0;
@@ -390,7 +478,8 @@ struct Pass {
         RECG *at = c.recg;
         const bool horizontal = c.fld->mode.letterDir == 0;
         Keyword first = keywordAt(list, head, at), second;
-        RECG *start = nullptr;
+        if (!first.found && horizontal) first = labelLetterAt(head, at);
+            RECG *start = nullptr;
         int n = 0;
         if (!first.found) {
             n = run(head, at, 1);

@@ -242,8 +242,10 @@ TEST_F(KscCorrectionPasses, AddressesByAtSignAndSuffix) {
          "77777777777|7777", "00000000000|0000"},
         {"a label up to its colon", "메일：ｋｉｍ＠ａ．ｃｏ．ｋｒ", "555XXXXXXXXXXX",
          "33333333333333"},
-        {"a word before a space is no label (colons only)", "메일　ｋｉｍ＠ａ．ｃｏｍ",
-         "XXXXXXXXXXXX", "333333333333"},
+        {"a word before a space is its label (an address holds no space)",
+         "메일　ｋｉｍ＠ａ．ｃｏｍ", "555XXXXXXXXX", "333333333333"},
+        {"a full stop at the letters' gap stays in the address", "ｋ．ｉｍ＠ａ．ｃｏｍ",
+         "XXXXXXXXXX", "3333333333"},
         {"two addresses numbered on", "ａ＠ｂ．ｃｏｍ|ｃ＠ｄ．ｋｒ", "XXXXXXX|XXXXXX",
          "3333333|444444"},
     };
@@ -257,6 +259,40 @@ TEST_F(KscCorrectionPasses, AddressesByAtSignAndSuffix) {
     }
     int16_t mail = 1;
     EXPECT_EQ(eng::markMailAddresses_KSC(nullptr, nullptr, &mail), 0);
+}
+
+// A letter and its full stop parted from the address by a word gap where no blank was read
+// ("Ｅ． ｋｉｍ＠..."): the letter and the stop are the label. Characters 20 x 30, the stop 6 x 6
+// on the baseline, the address from x0 at a pitch of 24.
+TEST_F(KscCorrectionPasses, LetterLabelWithAFullStopBeforeAGap) {
+    const auto described = [](int x0) {
+        std::string out = "card 2000 400\nfield 0 0 1999 399 dir=h\nline 0 0 1999 29\n"
+                          "char 0 0 19 29 Ｅ:100 kind=7\nchar 24 24 29 29 ．:100 kind=7\n";
+        int x = x0;
+        for (const std::string &c : plain("ｋｉｍ＠ａ．ｃｏｍ")) {
+            out += "char " + std::to_string(x) + " 0 " + std::to_string(x + 19) + " 29 " + c +
+                   " kind=7\n";
+            x += 24;
+        }
+        return out;
+    };
+    const struct {
+        const char *name;
+        int x0;
+        const char *kinds;
+    } cases[] = {
+        {"20 white columns behind the stop", 50, "55XXXXXXXXX"},
+        {"10 white columns behind the stop (twice the letters' gap, under 2.5 times)", 40,
+         "55XXXXXXXXX"},
+        {"5 white columns, the letters' own gap", 35, "XXXXXXXXXXX"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(described(c.x0));
+        int16_t mail = 3;
+        ASSERT_EQ(eng::markMailAddresses_KSC(built->fields(), nullptr, &mail), 1);
+        EXPECT_EQ(kinds(built->fields()), c.kinds);
+    }
 }
 
 // ---- Offices, buildings, numbering ----

@@ -264,6 +264,85 @@ TEST_F(KscNumberItems, BracketBeforeADigitIsRecutAndUnsureDigitsReadAgain) {
     EXPECT_EQ(kinds(bare->fields()), "UUUUUUUUUUU");
 }
 
+// A label letter with or without its mark before a number gives the number's kind: the letter
+// (its capital among the first three candidates, also after a Greek look-alike), a small mark
+// read as anything, then a gap wider than a quarter of the letter's height and than twice the
+// number's inner gaps. A letter at the number's pitch, or right behind another character, is
+// no label.
+TEST_F(KscNumberItems, LabelLetterBeforeANumber) {
+    // The letter 20 x 30 at x, a mark 6 x 6 on the baseline behind it when given, the number's
+    // characters 20 x 30 at a pitch of 24 from x + gapToNumber.
+    const auto line = [](int y, const std::string &letter, const std::string &mark,
+                         int gapToNumber, const std::string &number, int x = 0) {
+        std::string out = "line 0 " + std::to_string(y) + " 1999 " + std::to_string(y + 29) + "\n";
+        out += "char " + std::to_string(x) + " " + std::to_string(y) + " " +
+               std::to_string(x + 19) + " " + std::to_string(y + 29) + " " + letter + " kind=7\n";
+        int right = x + 19;
+        if (!mark.empty()) {
+            out += "char " + std::to_string(x + 24) + " " + std::to_string(y + 24) + " " +
+                   std::to_string(x + 29) + " " + std::to_string(y + 29) + " " + mark +
+                   " kind=7\n";
+            right = x + 29;
+        }
+        int at = right + gapToNumber;
+        for (const std::string &c : plain(number)) {
+            out += "char " + std::to_string(at) + " " + std::to_string(y) + " " +
+                   std::to_string(at + 19) + " " + std::to_string(y + 29) + " " + c + " kind=7\n";
+            at += 24;
+        }
+        return out;
+    };
+    const std::string head = "card 2000 400\nfield 0 0 1999 399 dir=h\n";
+    const std::string number = "０２－５５５－１２３４";
+    const struct Case {
+        const char *name;
+        std::string description, kinds;
+    } cases[] = {
+        {"Ｔ． a telephone number", head + line(0, "Ｔ:100", "．:100", 20, number),
+         "11UUUUUUUUUUU"},
+        {"Ｆ： a fax number", head + line(0, "Ｆ:100", "：:100", 20, number), "22VVVVVVVVVVV"},
+        {"Ｍ without a mark a mobile number", head + line(0, "Ｍ:100", "", 20, number),
+         "4WWWWWWWWWWW"},
+        {"Greek Τ before Ｔ, the stop read as ●", head + line(0, "Τ:100 Ｔ:200", "●:100", 20, number),
+         "11UUUUUUUUUUU"},
+        {"Greek Μ before Ｍ, the stop read as ＿", head + line(0, "Μ:100 Ｍ:200", "＿:100", 20, number),
+         "44WWWWWWWWWWW"},
+        {"each line its kind", head + line(0, "Ｔ:100", "．:100", 20, number) +
+             line(40, "Ｆ:100", "．:100", 20, number) + line(80, "Ｍ:100", "．:100", 20, number),
+         "11UUUUUUUUUUU22VVVVVVVVVVV44WWWWWWWWWWW"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto built = card(c.description);
+        ASSERT_EQ(eng::classifyNumberItems_KSC(built->fields(), nullptr), 1);
+        EXPECT_EQ(kinds(built->fields()), c.kinds);
+    }
+    // The letter is written as its capital.
+    auto greek = card(head + line(0, "Τ:100 Ｔ:200", "．:100", 20, number));
+    ASSERT_EQ(eng::classifyNumberItems_KSC(greek->fields(), nullptr), 1);
+    EXPECT_EQ(correctiontest::utf8(recgAt(greek->fields(), 0)->outCode), "Ｔ");
+
+    // No label: the kinds hold no keyword kind. A character 4 pixels before the letter
+    // stands on the line of the last case.
+    const std::string behind = head + line(0, "Ｔ:100", "．:100", 20, number, 24);
+    const struct Refused {
+        const char *name;
+        std::string description;
+    } refused[] = {
+        {"a letter at the number's pitch", head + line(0, "Ｔ:100", "", 4, number)},
+        {"a gap not twice the number's inner gaps", head + line(0, "Ｔ:100", "", 8, number)},
+        {"a letter right behind a character",
+         std::string(behind).insert(behind.find("char "), "char 0 0 19 29 가:100 kind=7\n")},
+    };
+    for (const Refused &r : refused) {
+        SCOPED_TRACE(r.name);
+        auto built = card(r.description);
+        ASSERT_EQ(eng::classifyNumberItems_KSC(built->fields(), nullptr), 1);
+        const std::string k = kinds(built->fields());
+        EXPECT_EQ(k.find_first_of("124"), std::string::npos) << k;
+    }
+}
+
 TEST_F(KscNumberItems, EmptyListAndUVRuns) {
     EXPECT_EQ(eng::classifyNumberItems_KSC(nullptr, nullptr), 0);
     auto built = card(lines("ＴＥＬ０２－５５５－１２３４|ＦＡＸ０２－５５５－１２３５"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -415,6 +416,69 @@ TEST(KscPipeline, OverlappingBoxesMergeOnePixelFurtherRightAndDown) {
         EXPECT_EQ(mergedBy(eng::mergeOverlappingBoxesOfSet_KSC, c.boxes), c.korean) << c.what;
         EXPECT_EQ(mergedBy(mergeOverlappingBoxesOfSet, c.boxes), c.engine) << c.what;
     }
+}
+
+// A logo at an end of a line is taken out of it: one line of member boxes (x0, y0, x1, y1) in,
+// the members left and the line's box out.
+TEST(KscPipeline, LogoBoxAtALineEndLeavesTheLine) {
+    using Boxes = std::vector<std::vector<int32_t>>;
+    // Three characters 30 high at a pitch of 34, from x = 100.
+    const Boxes text = {{100, 10, 129, 39}, {134, 10, 163, 39}, {168, 10, 197, 39}};
+    const auto with = [&](std::vector<int32_t> first, std::vector<int32_t> last) {
+        Boxes b;
+        if (!first.empty()) b.push_back(first);
+        b.insert(b.end(), text.begin(), text.end());
+        if (!last.empty()) b.push_back(last);
+        return b;
+    };
+    const struct Case {
+        const char *what;
+        Boxes members, left;
+        std::vector<int32_t> line;
+    } cases[] = {
+        {"a square 40 high 12 before the text", with({48, 5, 87, 44}, {}), text,
+         {100, 10, 197, 39}},
+        {"a square 40 high 12 behind the text", with({}, {210, 5, 249, 44}), text,
+         {100, 10, 197, 39}},
+        {"a square at each end", with({48, 5, 87, 44}, {210, 5, 249, 44}), text,
+         {100, 10, 197, 39}},
+        {"a square 38 high (under 1.3 times the text) stays", with({49, 6, 86, 43}, {}),
+         with({49, 6, 86, 43}, {}), {49, 6, 197, 43}},
+        {"a square 9 before the text (under a quarter of its height) stays",
+         with({51, 5, 90, 44}, {}), with({51, 5, 90, 44}, {}), {51, 5, 197, 44}},
+        {"a tall narrow mark (a bracket) stays", with({70, 5, 89, 44}, {}),
+         with({70, 5, 89, 44}, {}), {70, 5, 197, 44}},
+        {"a wide bar stays", with({20, 5, 87, 44}, {}), with({20, 5, 87, 44}, {}),
+         {20, 5, 197, 44}},
+        {"a character and a square: too few to judge", Boxes{{48, 5, 87, 44}, text[0]},
+         Boxes{{48, 5, 87, 44}, text[0]}, {48, 5, 129, 44}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        COMP_BOX *lines = nullptr;
+        COMP_BOX *line = appendBoxNode(&lines);
+        ASSERT_NE(line, nullptr);
+        int32_t box[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        for (const auto &b : c.members) {
+            COMP_BOX *m = appendBoxNode(&line->memberList);
+            ASSERT_NE(m, nullptr);
+            std::copy(b.begin(), b.end(), m->box);
+            for (int i = 0; i < 4; ++i) {
+                box[i] = i < 2 ? std::min(box[i], b[i]) : std::max(box[i], b[i]);
+            }
+        }
+        std::copy(box, box + 4, line->box);
+        EXPECT_EQ(eng::dropLogoBoxesAtLineEndsH_KSC(lines),
+                  static_cast<int>(c.members.size() - c.left.size()));
+        Boxes left;
+        for (const COMP_BOX *m = line->memberList->next; m != line->memberList; m = m->next) {
+            left.emplace_back(m->box, m->box + 4);
+        }
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(std::vector<int32_t>(line->box, line->box + 4), c.line);
+        freeBoxList(&lines);
+    }
+    EXPECT_EQ(eng::dropLogoBoxesAtLineEndsH_KSC(nullptr), 0);
 }
 
 }  // namespace
