@@ -9,10 +9,10 @@
 # code, a rebuild after a checkout) keeps the folder and only marks it up to date. The stamp
 # holds the inputs' SHA-256 and is written after the folder was made.
 #
-# With SHARED, folders made are also kept there, under a name made of the inputs' content (not
-# their paths), the options and the installed fonts, and a build tree whose generator is byte
-# for byte the same (a fresh clone served by the compiler cache) copies them instead of making
-# them again. The two most recently used sets are kept.
+# With SHARED, folders made are also kept there with the feature cache (--cache), under a name
+# made of the inputs' content (not their paths), the options and the installed fonts, and a
+# build tree whose generator is byte for byte the same (a fresh clone served by the compiler
+# cache) copies them instead of making them again. The two most recently used sets are kept.
 cmake_minimum_required(VERSION 3.25)
 
 set(key "")
@@ -30,6 +30,15 @@ if("--chn" IN_LIST ARGS)
 endif()
 if("--ksc" IN_LIST ARGS)
     list(APPEND folders "${FOLDER}_KRN")
+endif()
+# What a set kept in SHARED holds: the folders and the feature cache (--cache), which tests read
+# beside the folders as the build left it.
+set(kept_folders ${folders})
+list(FIND ARGS "--cache" at)
+if(at GREATER -1)
+    math(EXPR at "${at} + 1")
+    list(GET ARGS ${at} feature_cache)
+    list(APPEND kept_folders "${feature_cache}")
 endif()
 set(complete TRUE)
 if("--chn" IN_LIST ARGS AND NOT EXISTS "${FOLDER}_CHN/GBKDic/MC2.dic")
@@ -79,11 +88,13 @@ if(SHARED)
     string(SHA256 id "${shared_key}")
     set(entry "${SHARED}/ci-folders-${id}")
     if(EXISTS "${entry}/complete")
-        foreach(folder IN LISTS folders)
+        foreach(folder IN LISTS kept_folders)
             get_filename_component(name "${folder}" NAME)
             get_filename_component(parent "${folder}" DIRECTORY)
             file(REMOVE_RECURSE "${folder}")
-            file(COPY "${entry}/${name}" DESTINATION "${parent}")
+            if(EXISTS "${entry}/${name}")
+                file(COPY "${entry}/${name}" DESTINATION "${parent}")
+            endif()
         endforeach()
         file(TOUCH "${entry}/complete")
         message(STATUS "${FOLDER}: taken from ${entry}")
@@ -109,8 +120,10 @@ if(SHARED)
     string(RANDOM LENGTH 12 suffix)
     set(partial "${SHARED}/partial-${suffix}")
     file(MAKE_DIRECTORY "${partial}")
-    foreach(folder IN LISTS folders)
-        file(COPY "${folder}" DESTINATION "${partial}")
+    foreach(folder IN LISTS kept_folders)
+        if(EXISTS "${folder}")
+            file(COPY "${folder}" DESTINATION "${partial}")
+        endif()
     endforeach()
     file(TOUCH "${partial}/complete")
     file(RENAME "${partial}" "${entry}" RESULT ignored)
