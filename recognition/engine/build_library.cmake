@@ -144,8 +144,9 @@ function(vq_engine_build_library build)
             target_include_directories(${twin} BEFORE PRIVATE ${ENGINE_BUILD_${build}_INCLUDE})
             target_include_directories(${twin} PRIVATE
                 $<TARGET_PROPERTY:${stage},INCLUDE_DIRECTORIES>)
+            # Every source of a twin is compiled for the build: it may read the layout record.
             target_compile_definitions(${twin} PRIVATE ENOMEN_BUILD_PROFILED
-                ${ENGINE_BUILD_${build}_DEFINES}
+                ENOMEN_LAYOUT_RECORD_READER ${ENGINE_BUILD_${build}_DEFINES}
                 $<TARGET_PROPERTY:${stage},COMPILE_DEFINITIONS>)
             target_compile_options(${twin} PRIVATE $<TARGET_PROPERTY:${stage},COMPILE_OPTIONS>)
             target_link_libraries(${twin} PRIVATE $<TARGET_PROPERTY:${stage},LINK_LIBRARIES>)

@@ -219,8 +219,14 @@ typedef struct GRID_CELL {
  * the two separator arrays and its delfld and delp lists; the images and the ruled lines are
  * borrowed from the caller. A build compiled with ENOMEN_LAYOUT_INLINE_SEPARATORS holds the
  * two arrays inside the record (nothing to allocate or free for them); every source of such
- * a build that reads the record is compiled for it.
+ * a build that reads the record is compiled for it. Where ENOMEN_LAYOUT_RECORD_OPAQUE is
+ * defined (a stage compiled once for every build) the record is known by name only, but to the
+ * sources listed as its readers (ENOMEN_LAYOUT_RECORD_READER), so that a source reading it
+ * unlisted does not compile.
  */
+#if defined(ENOMEN_LAYOUT_RECORD_OPAQUE) && !defined(ENOMEN_LAYOUT_RECORD_READER)
+typedef struct LayoutContext LayoutContext;
+#else
 typedef struct LayoutContext {
     int32_t labelRect[4];  /* labelling window: left, top, right, bottom, inclusive */
     int32_t regionRect[4]; /* the region proper */
@@ -264,6 +270,7 @@ typedef struct LayoutContext {
     FLD *delfld; /* fields excluded from the layout */
     RECG *delp;  /* registered rectangles */
 } LayoutContext;
+#endif
 
 #ifdef __cplusplus
 }

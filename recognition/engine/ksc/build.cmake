@@ -11,12 +11,19 @@ set(ENGINE_BUILD_KSC_PRIVATE_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/../chn
     ${CMAKE_CURRENT_LIST_DIR}/../chn/include
     ${CMAKE_CURRENT_LIST_DIR}/recognition
     ${CMAKE_CURRENT_LIST_DIR}/layout)
-# The layout context holds its separator arrays inside the record in this build: every stage
-# that reads the record is compiled again whole with that layout (TWIN_STAGES), and the base's
-# context set-up and layout form give way to the build's (layout/layout_context_ksc.cpp).
+# The layout context holds its separator arrays inside the record in this build: the layout
+# stage, where most sources read the record, is compiled again whole with that layout
+# (TWIN_STAGES); in the other stages only the sources that read it are (RECORD_SOURCES; the
+# others see the record by name only and do not compile if they read it). The base's context
+# set-up and layout form give way to the build's (layout/layout_context_ksc.cpp).
 set(ENGINE_BUILD_KSC_DEFINES ENOMEN_LAYOUT_INLINE_SEPARATORS)
-set(ENGINE_BUILD_KSC_TWIN_STAGES
-    eNomenLib12_frame eNomenLib12_imageprep eNomenLib12_lines eNomenLib12_layout)
+set(ENGINE_BUILD_KSC_TWIN_STAGES eNomenLib12_layout)
+set(ENGINE_BUILD_KSC_RECORD_SOURCES
+    base/box_filters.cpp
+    base/dot_clusters.cpp
+    base/layout_context.cpp
+    imageprep/tile_components.cpp
+    ruledlines/ruled_line_settlement.cpp)
 set(ENGINE_BUILD_KSC_LEAVE_OUT
     base/layout_context.cpp
     base/layout_build_form_base.cpp
