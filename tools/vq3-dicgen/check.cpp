@@ -10,12 +10,15 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <tuple>
 
 #include "build.h"
 #include "code_set.h"
 #include "engine_state.h"
 #include "held_out.h"
 #include "platform/fonts.h"
+#include "platform/text.h"
 #include "sample_features.h"
 #include "template_dics.h"
 #include "classifiers/classifiers_stage.h"
@@ -33,6 +36,17 @@ CPict pageOf(const GlyphImage &image) {
     p.height = image.height;
     p.depth = 1;
     return p;
+}
+
+/* A code as its text (one or two Shift_JIS bytes); its hexadecimal value when it has none. */
+std::string codeText(uint16_t code) {
+    const uint8_t bytes[2] = {static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code & 0xFF)};
+    const auto text = code > 0xFF ? platform::text::decode(bytes, 2, platform::text::CodePage::ShiftJis)
+                                  : platform::text::decode(bytes + 1, 1, platform::text::CodePage::ShiftJis);
+    if (text && !text->empty()) return *text;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%04X", code);
+    return hex;
 }
 
 int32_t bin(int16_t dist) {
@@ -270,6 +284,7 @@ FaceCheck checkHeldOutFaces(const std::string &folder, int32_t kanjiStride) {
         codes.push_back(c);
     }
     const std::vector<RenderSetting> conditions[2] = {heldOutSettings(), heldOutDegradedSettings()};
+    std::map<std::tuple<int, int, Script, uint16_t, uint16_t>, int32_t> confusions;
     for (const Face &face : faces) {
         for (int condition = 0; condition < 2; ++condition) {
             for (const RenderSetting &setting : conditions[condition]) {
@@ -296,6 +311,10 @@ FaceCheck checkHeldOutFaces(const std::string &folder, int32_t kanjiStride) {
                         ++score.count;
                         score.top1 += first;
                         score.top5 += five;
+                        if (level == 3 && !first && script != Script::Kanji1 &&
+                            script != Script::Kanji2) {
+                            ++confusions[{face.group, condition, script, c.sjis, r.code[0]}];
+                        }
                         if (script == Script::Kanji1 || script == Script::Kanji2) {
                             ScriptScore &k = check.kanji[condition][level - 2];
                             ++k.count;
@@ -308,6 +327,12 @@ FaceCheck checkHeldOutFaces(const std::string &folder, int32_t kanjiStride) {
         }
     }
     TerminateRecgLibrary();
+    for (const auto &[key, count] : confusions) {
+        const auto &[group, condition, script, drawn, read] = key;
+        check.confusions.push_back({group, condition, script, drawn, read, count});
+    }
+    std::stable_sort(check.confusions.begin(), check.confusions.end(),
+                     [](const auto &a, const auto &b) { return a.count > b.count; });
     return check;
 }
 
@@ -345,6 +370,25 @@ void printFaceCheck(const FaceCheck &check) {
             }
             line("Latin", "digits", latin[static_cast<int>(Script::Digits)]);
             line("Latin", "letters", latin[static_cast<int>(Script::Letters)]);
+        }
+    }
+    static const char *const kGroups[2] = {"Japanese", "Latin"};
+    std::printf("commonest wrong first reads at level 3 (drawn -> read: reads):\n");
+    for (int group = 0; group < 2; ++group) {
+        for (int condition = 0; condition < 2; ++condition) {
+            for (const Script s : {Script::Kana, Script::Digits, Script::Letters}) {
+                std::string out;
+                int32_t shown = 0;
+                for (const auto &c : check.confusions) {
+                    if (c.group != group || c.condition != condition || c.script != s) continue;
+                    if (shown++ == 16) break;
+                    out += " " + codeText(c.drawn) + "->" + codeText(c.read) + ":" +
+                           std::to_string(c.count);
+                }
+                if (shown == 0) continue;
+                std::printf("  %-8s  %-8s  %-7s%s\n", kGroups[group], kConditions[condition],
+                            scriptName(s), out.c_str());
+            }
         }
     }
 }

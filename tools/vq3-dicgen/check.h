@@ -108,6 +108,15 @@ struct FaceCheck {
     std::array<std::array<std::array<std::array<ScriptScore, kScriptCount>, 2>, 2>, 2> scores{};
     /* Kanji of both levels together, per condition and level (Japanese faces). */
     std::array<std::array<ScriptScore, 2>, 2> kanji{};
+    /* Wrong first reads at level 3 other than the kanji: face group, condition, script, the
+     * code drawn and the code read, and how often. */
+    struct Confusion {
+        int group, condition;
+        Script script;
+        uint16_t drawn, read;
+        int32_t count;
+    };
+    std::vector<Confusion> confusions; /* most frequent first */
 };
 
 /*
