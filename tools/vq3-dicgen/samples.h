@@ -37,8 +37,8 @@ struct FontSource {
     std::string name; /* the family, "IPAGothic" */
     std::string path; /* the font file */
     Style style;
-    bool proportional; /* its ASCII glyphs also serve the full-width letters, digits, marks */
-    int32_t index = 0; /* the face in a collection (.ttc) */
+    bool proportional;      /* its ASCII glyphs also serve the full-width letters, digits, marks */
+    int32_t index = 0;      /* the face in a collection (.ttc) */
     bool latinOnly = false; /* a CJK set learns only its letters, digits and ASCII marks */
 };
 
@@ -91,7 +91,16 @@ struct RenderSetting {
                                    samples' templates apart from the clean ones (their mean
                                    would draw the clean templates away from sharp glyphs) and
                                    only the main and gold classifiers learn it */
+    bool alsoLatin = false;     /* an apart setting drawn for the digits and Latin letters too
+                                   (as their ASCII glyphs), not for kana and kanji alone */
 };
+
+/* The template groups of the settings (makeClassifier): 0 for a clean one, 1 for the blurred
+ * card glyph's, 2, 3 ... for each setting drawn for the digits and Latin letters too. */
+std::vector<uint8_t> apartTemplateGroups(const std::vector<RenderSetting> &settings);
+
+/* Whether the code is a full-width digit or Latin letter (or the ASCII glyph printed for it). */
+bool isLatinCode(uint16_t code);
 
 /* Whether samples of the family are drawn at the setting (for the code, when given: the
  * blurred card glyphs are drawn for kana and kanji only). */
