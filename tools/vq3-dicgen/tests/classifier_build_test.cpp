@@ -372,6 +372,29 @@ TEST(DicgenSampleJobs, InkDifferenceAllowsAShiftOfAPixel) {
     EXPECT_EQ(dicgen::inkDifference(o, dicgen::GlyphInk{}), INT32_MAX);
 }
 
+// The scanned glyphs' settings (groups 2 and up): a digit's or Latin letter's samples keep a
+// template per setting, a kana's or kanji's share one, beside the card glyph's (group 1).
+TEST(DicgenClassifier, ScannedLatinGlyphsKeepATemplatePerSetting) {
+    std::vector<dicgen::SampleFeature> samples;
+    for (uint16_t code : {0x8260 /* Ａ */, 0x8252 /* ３ */, 0x889F /* 亜 */}) {
+        for (uint8_t setting = 0; setting < 4; ++setting) {
+            for (uint32_t k = 0; k < 2; ++k) {
+                dicgen::SampleFeature s = sample(code, 0, 0, k);
+                s.setting = setting;
+                for (auto &v : s.coarse) v = static_cast<uint8_t>(v / (setting + 1));
+                samples.push_back(s);
+            }
+        }
+    }
+    const std::vector<uint8_t> groups = {0, 1, 2, 3};
+    const auto folder = dicgen::makeClassifier(samples, 1, 1, groups);
+    std::map<uint16_t, int> perCode;
+    for (const auto &t : folder.blue) ++perCode[t.code];
+    EXPECT_EQ(perCode[0x8260], 4);
+    EXPECT_EQ(perCode[0x8252], 4);
+    EXPECT_EQ(perCode[0x889F], 3); /* clean, card glyph, the scanned settings together */
+}
+
 // A lone character's look-alikes: the same shape at another size, and a face's glyphs alike
 // once scaled to one box (DejaVu Sans draws l and I as bars), never two digits of their own
 // shapes nor a digit and a letter of another width.
