@@ -146,7 +146,9 @@ constexpr int32_t kHeldOutSizes[2] = {30, 56};
  * thresholds that thicken and thin strokes, salt specks, JPEG at quality 40 to 70 before the
  * threshold, turns of up to 3 degrees and width jitter), at the pixel sizes of 300 and 600 dpi.
  * Both also learn the glyphs as the front end's binarisation of a grey card cuts them (blurred,
- * then cut low: bolder, corners rounded) at a 300-dpi and a 600-dpi card's small lines.
+ * then cut low: bolder, corners rounded) at a 300-dpi and a 600-dpi card's small lines, a
+ * blurred card's glyph sharpened as the front end sharpens it (4 settings) and a scanned glyph
+ * blurred and cut unsharpened at shifted thresholds (4 settings, alsoLatin), both kept apart.
  * ci: 6 clean settings (3 sizes x 2 thresholds) and the front end's cut of the ASCII glyphs;
  * full: 30 clean, 24 degraded and the front end's cut of every glyph. */
 std::vector<RenderSetting> trainingSettings(Profile profile);
