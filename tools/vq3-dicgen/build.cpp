@@ -79,7 +79,8 @@ struct TemplateKey {
     uint16_t code;
     uint8_t style;
     uint8_t turned;
-    uint8_t apart = 0; /* 1: the blurred card glyphs' template (RenderSetting::apart) */
+    uint8_t apart = 0; /* the template group of the setting kept apart (templateOfSetting);
+                          0 for the clean templates */
     int32_t group = 0; /* the fonts' shape group (groupFonts) */
     bool operator<(const TemplateKey &o) const {
         return std::tie(code, style, turned, apart, group) <
@@ -88,20 +89,29 @@ struct TemplateKey {
 };
 
 /* Whether the sample's setting keeps its templates apart. */
-bool isApart(const SampleFeature &s, const std::vector<bool> &apartSettings) {
-    return s.setting < apartSettings.size() && apartSettings[s.setting];
+bool isApart(const SampleFeature &s, const std::vector<uint8_t> &apartSettings) {
+    return s.setting < apartSettings.size() && apartSettings[s.setting] != 0;
+}
+
+/* The template group of a sample: 0 clean; a kana's or kanji's degraded samples share one
+ * group per kind of degradation, a digit's or Latin letter's have one per setting (their mean
+ * over the settings, blobby, lay nearer sharp glyphs of other codes: a sharp 3 read as 5). */
+uint8_t apartGroupOf(const SampleFeature &s, const std::vector<uint8_t> &apartSettings) {
+    if (!isApart(s, apartSettings)) return 0;
+    const uint8_t group = apartSettings[s.setting];
+    return group >= 2 && !isLatinCode(s.code) ? 2 : group;
 }
 
 /* The samples of each code, family and form, split by the groups of fonts that give the code
  * alike shapes (groupFonts over the coarse features), so a face whose glyph lies far from the
  * others' keeps a template of its own instead of pulling their mean. */
-std::map<TemplateKey, std::vector<size_t>> templateGroups(const std::vector<SampleFeature> &samples,
-                                                          int32_t threads, int32_t fontGroups,
-                                                          const std::vector<bool> &apartSettings) {
+std::map<TemplateKey, std::vector<size_t>> templateGroups(
+    const std::vector<SampleFeature> &samples, int32_t threads, int32_t fontGroups,
+    const std::vector<uint8_t> &apartSettings) {
     std::map<TemplateKey, std::vector<size_t>> byKey;
     for (size_t i = 0; i < samples.size(); ++i) {
         const SampleFeature &s = samples[i];
-        const uint8_t apart = isApart(s, apartSettings) ? 1 : 0;
+        const uint8_t apart = apartGroupOf(s, apartSettings);
         byKey[{s.code, s.style, s.turned, apart}].push_back(i);
     }
     std::vector<const std::pair<const TemplateKey, std::vector<size_t>> *> entries;
@@ -144,7 +154,7 @@ bool isKanji(uint16_t code) {
  * clean glyphs: blur widens the ink). */
 std::vector<datafiles::TypicalSize> typicalSizes(const std::vector<SampleFeature> &samples,
                                                  const std::vector<uint16_t> &codes,
-                                                 const std::vector<bool> &apartSettings) {
+                                                 const std::vector<uint8_t> &apartSettings) {
     std::map<uint16_t, std::pair<std::vector<double>, std::vector<double>>> byCode;
     std::vector<double> kanjiW, kanjiH;
     for (const SampleFeature &s : samples) {
@@ -217,7 +227,7 @@ std::vector<std::vector<uint8_t>> kMeans(const std::vector<const uint8_t *> &vec
 
 datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &samples,
                                            int32_t threads, int32_t fontGroups,
-                                           const std::vector<bool> &apartSettings) {
+                                           const std::vector<uint8_t> &apartSettings) {
     datafiles::ClassifierFolder folder;
     const std::map<TemplateKey, std::vector<size_t>> groups =
         templateGroups(samples, threads, fontGroups, apartSettings);
@@ -283,8 +293,8 @@ datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &sam
     }
     std::vector<std::vector<uint8_t>> levels[3];
     for (int32_t l = 0; l < 3; ++l) {
-        levels[l] = kMeans(cleanVectors, kCoarseBytes, kTreeSizes[l], 1000u + l, l == 2 ? 8 : 16,
-                           threads);
+        levels[l] =
+            kMeans(cleanVectors, kCoarseBytes, kTreeSizes[l], 1000u + l, l == 2 ? 8 : 16, threads);
     }
     auto prototypes = [](const std::vector<std::vector<uint8_t>> &centres, bool groups) {
         std::vector<datafiles::Prototype> out;
@@ -345,7 +355,8 @@ datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &sam
     for (size_t g = 0; g < levels[2].size(); ++g) {
         if (hasLeaf[g]) continue;
         if (templateVectors.empty()) {
-            for (const auto &t : folder.blue) templateVectors.emplace_back(t.vec.begin(), t.vec.end());
+            for (const auto &t : folder.blue)
+                templateVectors.emplace_back(t.vec.begin(), t.vec.end());
         }
         const int32_t t = nearest(levels[2][g].data(), templateVectors, kCoarseBytes, 1)[0];
         folder.greenLeaves.push_back({0, 0, static_cast<uint32_t>(g), static_cast<uint32_t>(t)});
@@ -492,9 +503,9 @@ std::string writeKoreanFolder(const BuildOptions &options, const fs::path &kscTm
             "of the right class %.0f, of the nearest other %.0f (%.1f %% of the right ones "
             "below 800), in %.1f s\n",
             fit->realClasses, ranked ? "ranked by the hanja word list" : "in code order",
-            fit->coveredClasses, fit->samples, fit->cached ? " from the cache" : "",
-            faces.c_str(), fit->pcaAxes, fit->scale, fit->rightMedian, fit->wrongMedian,
-            fit->rightBelow800, seconds());
+            fit->coveredClasses, fit->samples, fit->cached ? " from the cache" : "", faces.c_str(),
+            fit->pcaAxes, fit->scale, fit->rightMedian, fit->wrongMedian, fit->rightBelow800,
+            seconds());
         if (!ranked) {
             std::fprintf(stderr, "vq3-dicgen: %s not found (libhangul-data): hanja in code order\n",
                          words.c_str());
@@ -614,7 +625,7 @@ int buildDataFolder(const BuildOptions &options) {
     std::vector<bool> apartSettings;
     for (const RenderSetting &s : settings) apartSettings.push_back(s.apart);
     const auto folder =
-        makeClassifier(samples, options.workers, options.fontGroups, apartSettings);
+        makeClassifier(samples, options.workers, options.fontGroups, apartTemplateGroups(settings));
     const auto covered = templateCodes(folder);
     std::printf(
         "templates: %zu blue over %zu codes; tree %zu red, %zu yellow, %zu green, "

@@ -72,12 +72,14 @@ std::vector<std::vector<uint8_t>> kMeans(const std::vector<const uint8_t *> &vec
  * (groupFonts; 1: the mean over every font) (mean coarse feature, ORed size classes, 0x40 on a
  * turned form and 0x80 on its upright twin), the k-means tree, and the fine dictionary (identity
  * projection, mean power-transformed directional features, calibration fitted to the coarse one,
- * typical sizes). The samples of a setting apartSettings marks (indexed by
- * SampleFeature::setting) make templates of their own beside the clean ones.
+ * typical sizes). The samples of a setting apartSettings gives a group above 0 (indexed by
+ * SampleFeature::setting, apartTemplateGroups) make templates of their own beside the clean
+ * ones: one per group for the digits and Latin letters, one per group 1 and one for every
+ * group from 2 for the other codes.
  */
 datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &samples,
                                            int32_t threads = 1, int32_t fontGroups = 1,
-                                           const std::vector<bool> &apartSettings = {});
+                                           const std::vector<uint8_t> &apartSettings = {});
 
 /* The codes that have templates, ascending, once each. */
 std::vector<uint16_t> templateCodes(const datafiles::ClassifierFolder &folder);

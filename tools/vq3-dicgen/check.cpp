@@ -10,12 +10,16 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <tuple>
 
 #include "build.h"
 #include "code_set.h"
 #include "engine_state.h"
 #include "held_out.h"
+#include "look_alike.h"
 #include "platform/fonts.h"
+#include "platform/text.h"
 #include "sample_features.h"
 #include "template_dics.h"
 #include "classifiers/classifiers_stage.h"
@@ -33,6 +37,18 @@ CPict pageOf(const GlyphImage &image) {
     p.height = image.height;
     p.depth = 1;
     return p;
+}
+
+/* A code as its text (one or two Shift_JIS bytes); its hexadecimal value when it has none. */
+std::string codeText(uint16_t code) {
+    const uint8_t bytes[2] = {static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code & 0xFF)};
+    const auto text =
+        code > 0xFF ? platform::text::decode(bytes, 2, platform::text::CodePage::ShiftJis)
+                    : platform::text::decode(bytes + 1, 1, platform::text::CodePage::ShiftJis);
+    if (text && !text->empty()) return *text;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%04X", code);
+    return hex;
 }
 
 int32_t bin(int16_t dist) {
@@ -270,7 +286,33 @@ FaceCheck checkHeldOutFaces(const std::string &folder, int32_t kanjiStride) {
         codes.push_back(c);
     }
     const std::vector<RenderSetting> conditions[2] = {heldOutSettings(), heldOutDegradedSettings()};
-    for (const Face &face : faces) {
+    std::map<std::tuple<int, int, Script, uint16_t, uint16_t>, int32_t> confusions;
+    std::map<uint16_t, char32_t> characterOf;
+    for (const CodeEntry &c : codeSet()) characterOf[c.sjis] = c.character;
+    /* Whether the face draws the read code like the drawn one, per face and pair. */
+    std::map<std::tuple<size_t, uint16_t, uint16_t>, bool> alike;
+    auto lookAlike = [&](size_t f, uint16_t drawn, uint16_t read) {
+        const auto key = std::make_tuple(f, drawn, read);
+        if (const auto it = alike.find(key); it != alike.end()) return it->second;
+        const auto readIt = characterOf.find(read);
+        bool same = false;
+        if (readIt != characterOf.end()) {
+            char32_t a = characterOf[drawn], b = readIt->second;
+            same = sameShapeOtherSize(a, b);
+            if (faces[f].group == 1) {
+                /* A Latin face prints the ASCII glyph for a full-width code. */
+                a = asciiTwin(a) ? asciiTwin(a) : a;
+                b = asciiTwin(b) ? asciiTwin(b) : b;
+            }
+            const GlyphRenderer &r = faces[f].renderer;
+            same =
+                same || (r.has(a) && r.has(b) && (drawnAlike(r, a, b) || alikeOnceScaled(r, a, b)));
+        }
+        alike[key] = same;
+        return same;
+    };
+    for (size_t f = 0; f < faces.size(); ++f) {
+        const Face &face = faces[f];
         for (int condition = 0; condition < 2; ++condition) {
             for (const RenderSetting &setting : conditions[condition]) {
                 for (const CodeEntry &c : codes) {
@@ -296,11 +338,19 @@ FaceCheck checkHeldOutFaces(const std::string &folder, int32_t kanjiStride) {
                         ++score.count;
                         score.top1 += first;
                         score.top5 += five;
+                        const bool twin =
+                            !first && r.candCount > 0 && lookAlike(f, c.sjis, r.code[0]);
+                        score.lookAlike += twin;
+                        if (level == 3 && !first && script != Script::Kanji1 &&
+                            script != Script::Kanji2) {
+                            ++confusions[{face.group, condition, script, c.sjis, r.code[0]}];
+                        }
                         if (script == Script::Kanji1 || script == Script::Kanji2) {
                             ScriptScore &k = check.kanji[condition][level - 2];
                             ++k.count;
                             k.top1 += first;
                             k.top5 += five;
+                            k.lookAlike += twin;
                         }
                     }
                 }
@@ -308,6 +358,17 @@ FaceCheck checkHeldOutFaces(const std::string &folder, int32_t kanjiStride) {
         }
     }
     TerminateRecgLibrary();
+    for (const auto &[key, count] : confusions) {
+        const auto &[group, condition, script, drawn, read] = key;
+        bool twin = false;
+        for (size_t f = 0; f < faces.size() && !twin; ++f) {
+            const auto it = alike.find(std::make_tuple(f, drawn, read));
+            twin = faces[f].group == group && it != alike.end() && it->second;
+        }
+        check.confusions.push_back({group, condition, script, drawn, read, count, twin});
+    }
+    std::stable_sort(check.confusions.begin(), check.confusions.end(),
+                     [](const auto &a, const auto &b) { return a.count > b.count; });
     return check;
 }
 
@@ -332,9 +393,11 @@ void printFaceCheck(const FaceCheck &check) {
         for (int condition = 0; condition < 2; ++condition) {
             auto line = [&](const char *group, const char *script, const ScriptScore &score) {
                 if (score.count == 0) return;
-                std::printf("  level %d  %-8s  %-8s  %-14s %6d  top-1 %6.2f %%  top-5 %6.2f %%\n",
-                            level, kConditions[condition], group, script, score.count,
-                            score.top1Percent(), score.top5Percent());
+                std::printf(
+                    "  level %d  %-8s  %-8s  %-14s %6d  top-1 %6.2f %%  top-5 %6.2f %%  "
+                    "top-1 or a look-alike %6.2f %%\n",
+                    level, kConditions[condition], group, script, score.count, score.top1Percent(),
+                    score.top5Percent(), score.top1AlikePercent());
             };
             const auto &japanese = check.scores[0][condition][level - 2];
             const auto &latin = check.scores[1][condition][level - 2];
@@ -345,6 +408,27 @@ void printFaceCheck(const FaceCheck &check) {
             }
             line("Latin", "digits", latin[static_cast<int>(Script::Digits)]);
             line("Latin", "letters", latin[static_cast<int>(Script::Letters)]);
+        }
+    }
+    static const char *const kGroups[2] = {"Japanese", "Latin"};
+    std::printf(
+        "commonest wrong first reads at level 3 (drawn -> read: reads; = the face draws them "
+        "alike):\n");
+    for (int group = 0; group < 2; ++group) {
+        for (int condition = 0; condition < 2; ++condition) {
+            for (const Script s : {Script::Kana, Script::Digits, Script::Letters}) {
+                std::string out;
+                int32_t shown = 0;
+                for (const auto &c : check.confusions) {
+                    if (c.group != group || c.condition != condition || c.script != s) continue;
+                    if (shown++ == 16) break;
+                    out += " " + codeText(c.drawn) + (c.lookAlike ? "=" : "->") + codeText(c.read) +
+                           ":" + std::to_string(c.count);
+                }
+                if (shown == 0) continue;
+                std::printf("  %-8s  %-8s  %-7s%s\n", kGroups[group], kConditions[condition],
+                            scriptName(s), out.c_str());
+            }
         }
     }
 }

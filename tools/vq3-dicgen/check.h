@@ -52,7 +52,11 @@ uint16_t bruteForceBest(const HeldOutSample &sample);
 struct ScriptScore {
     int32_t count = 0;
     int32_t top1 = 0, top5 = 0;
+    /* Wrong first reads of a code the face draws like the drawn one (look_alike.h): a lone
+     * character's shape cannot decide them, only its line can. */
+    int32_t lookAlike = 0;
     double top1Percent() const { return count ? 100.0 * top1 / count : 0; }
+    double top1AlikePercent() const { return count ? 100.0 * (top1 + lookAlike) / count : 0; }
     double top5Percent() const { return count ? 100.0 * top5 / count : 0; }
 };
 
@@ -108,6 +112,16 @@ struct FaceCheck {
     std::array<std::array<std::array<std::array<ScriptScore, kScriptCount>, 2>, 2>, 2> scores{};
     /* Kanji of both levels together, per condition and level (Japanese faces). */
     std::array<std::array<ScriptScore, 2>, 2> kanji{};
+    /* Wrong first reads at level 3 other than the kanji: face group, condition, script, the
+     * code drawn and the code read, and how often. */
+    struct Confusion {
+        int group, condition;
+        Script script;
+        uint16_t drawn, read;
+        int32_t count;
+        bool lookAlike; /* the face draws the two alike */
+    };
+    std::vector<Confusion> confusions; /* most frequent first */
 };
 
 /*
@@ -115,7 +129,10 @@ struct FaceCheck {
  * scored code (kanji every kanjiStride-th) rendered in each held-out face found through
  * fontconfig at kHeldOutSizes: clean (heldOutSettings) and degraded (heldOutDegradedSettings).
  * The Japanese faces draw every scored code as it is; the Latin faces the ASCII digits and
- * letters printed for the full-width ones.
+ * letters printed for the full-width ones. A wrong first read is counted as a look-alike when
+ * the code read differs from the drawn one in size alone (sameShapeOtherSize) or the face
+ * draws the two alike, as they stand or once scaled to one box (drawnAlike, alikeOnceScaled;
+ * a Latin face's ASCII glyphs for full-width codes).
  *   Return: the check; initStatus is InitRecgLibrary's status (nothing read when it is not 1)
  */
 FaceCheck checkHeldOutFaces(const std::string &folder, int32_t kanjiStride);

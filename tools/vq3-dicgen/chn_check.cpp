@@ -20,6 +20,7 @@
 #include "chn_folder.h"
 #include "enomen_chn.h"
 #include "gb_set.h"
+#include "look_alike.h"
 #include "sample_features.h"
 #include "samples.h"
 
@@ -99,53 +100,6 @@ std::string utf8(char32_t c) {
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
     return out;
-}
-
-/* The large kana of a small one (ぁ -> あ, ッ -> ツ, ヵ -> カ); the character itself otherwise. */
-char32_t largeKana(char32_t c) {
-    const char32_t base = c >= 0x30A1 && c <= 0x30FA ? c - 0x60 : c;
-    const char32_t shift = base == c ? 0 : 0x60;
-    switch (base) {
-        case 0x3041:
-        case 0x3043:
-        case 0x3045:
-        case 0x3047:
-        case 0x3049:
-        case 0x3063:
-        case 0x3083:
-        case 0x3085:
-        case 0x3087:
-        case 0x308E:
-            return base + 1 + shift;
-        default:
-            break;
-    }
-    if (c == 0x30F5) return 0x30AB;
-    if (c == 0x30F6) return 0x30B1;
-    return c;
-}
-
-/* Whether two characters are drawn alike and differ in size alone, so that only the line they
- * sit in tells them apart: a small kana and its large one, a letter whose small form is its
- * capital made smaller (c o s v w x z, full width). The box a classifier sees has no em. */
-bool sameShapeOtherSize(char32_t a, char32_t b) {
-    if (a != b && largeKana(a) == largeKana(b)) return true;
-    auto lower = [](char32_t c) { return c >= 0xFF21 && c <= 0xFF3A ? c + 0x20 : c; };
-    auto caseAlike = [&](char32_t c) {
-        const char32_t l = lower(c);
-        return l == 0xFF43 || l == 0xFF4F || l == 0xFF53 || l == 0xFF56 || l == 0xFF57 ||
-               l == 0xFF58 || l == 0xFF5A;
-    };
-    return a != b && caseAlike(a) && lower(a) == lower(b);
-}
-
-/* Whether the face draws two characters alike: their inks at 48 pixels boxes within a pixel,
- * at most one pixel in 16 differing at the best shift (Α and Ａ, │ and ｜). */
-bool drawnAlike(const GlyphRenderer &renderer, char32_t a, char32_t b) {
-    if (a == 0 || b == 0) return false;
-    const GlyphInk inkA = glyphInk(renderer, a), inkB = glyphInk(renderer, b);
-    const int32_t differ = inkDifference(inkA, inkB);
-    return differ != INT32_MAX && int64_t{differ} * 16 <= std::min(inkA.count, inkB.count);
 }
 
 }  // namespace

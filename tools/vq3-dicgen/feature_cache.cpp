@@ -124,6 +124,7 @@ std::optional<std::string> featureCacheKey(const std::vector<std::string> &keyFi
             addValue(&text, s.sharpened);
             addValue(&text, s.apart);
         }
+        if (s.alsoLatin) addValue(&text, s.alsoLatin);
     }
     addValue(&text, jobs.size());
     for (const SampleJob &j : jobs) {

@@ -37,7 +37,9 @@
  * reads back only level-1 kanji and kana, --every N only every Nth code. Then it reads back
  * the held-out faces (never trained on), clean and degraded, at levels 2 and 3: top-1 and
  * top-5 of kanji, kana, digits and letters of the Japanese faces and of the Latin faces'
- * digits and letters; their kanji every Nth (--faces-every, 10), none with --no-faces.
+ * digits and letters, top-1 counting a look-alike of the drawn code as right (look_alike.h),
+ * and the commonest wrong first reads; their kanji every Nth (--faces-every, 10), none with
+ * --no-faces.
  *
  *   vq3-dicgen check-chn DATADIR_CHN [--fonts DIR] [--every N]
  *

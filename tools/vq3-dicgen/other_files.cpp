@@ -76,12 +76,13 @@ const Codes &latinPunctuation() {
 
 /* Characters that the classifier, taking size and proportions out before it compares, reads
  * for commoner ones of the same strokes, about as near as their own: З and з for the digit 3,
- * м for a small capital M, ± for the kanji 士 (a cross standing on a bar). Their ink is not the
- * other character's, so they keep their templates (taking them out would redraw the
- * classifier's tree and move other characters' readings); the Japanese text sets leave them
- * out. */
+ * б for 6, м for a small capital M, ± for the kanji 士 (a cross standing on a bar), the heavy
+ * box-drawing bar and its corner and tees ┃ ┓ ┨ ┰ for l, I, 1 and T (held-out faces, read
+ * alone). Their ink is not the other character's, so they keep their templates (taking them
+ * out would redraw the classifier's tree and move other characters' readings); the Japanese
+ * text sets leave them out. */
 const Codes &twinsOfCommonerCharacters() {
-    static const Codes codes = codesOf("Ззм±");
+    static const Codes codes = codesOf("Ззбм±┃┓┨┰");
     return codes;
 }
 

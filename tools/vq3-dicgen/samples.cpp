@@ -482,8 +482,8 @@ std::vector<RenderSetting> trainingSettings(Profile profile) {
             int32_t size, gaussTenths, noise, quality;
         };
         uint32_t seed = 501;
-        for (const Blur &b : {Blur{28, 10, 6, 55}, Blur{28, 14, 8, 45}, Blur{40, 12, 7, 50},
-                              Blur{22, 12, 8, 45}}) {
+        for (const Blur &b :
+             {Blur{28, 10, 6, 55}, Blur{28, 14, 8, 45}, Blur{40, 12, 7, 50}, Blur{22, 12, 8, 45}}) {
             RenderSetting *s = add(b.size, 128);
             s->gaussTenths = b.gaussTenths;
             s->greyNoise = b.noise;
@@ -491,6 +491,22 @@ std::vector<RenderSetting> trainingSettings(Profile profile) {
             s->sharpened = true;
             s->apart = true;
             s->seed = seed++;
+        }
+    };
+    /* A scanned or photographed card's glyph as the front end cuts it without sharpening:
+     * blurred (sigma 0.8 to 1.6 pixels), JPEG 45 to 60, cut at a shifted threshold (strokes
+     * thinned, the thin horizontals of a Mincho face lost, or thickened), some turned and
+     * speckled, at 300- and 600-dpi sizes. Templates apart, for kana, kanji, digits and Latin
+     * letters. */
+    auto addScanBlur = [&]() {
+        uint32_t seed = 601;
+        for (const RenderSetting &d :
+             {degraded(24, 8, 55, 128, 0, 100, 0, 0), degraded(40, 12, 50, 150, 15, 100, 0, 0),
+              degraded(40, 14, 60, 100, -15, 104, 2, 0), degraded(64, 16, 45, 140, 0, 96, 2, 0)}) {
+            out.push_back(d);
+            out.back().apart = true;
+            out.back().alsoLatin = true;
+            out.back().seed = seed++;
         }
     };
     if (profile == Profile::Ci) {
@@ -503,6 +519,7 @@ std::vector<RenderSetting> trainingSettings(Profile profile) {
         }
         addFrontEndCut(true);
         addCardBlur();
+        addScanBlur();
         return out;
     }
     for (int32_t size : {20, 24, 34, 40, 48, 64}) {
@@ -531,7 +548,20 @@ std::vector<RenderSetting> trainingSettings(Profile profile) {
     }
     addFrontEndCut(false);
     addCardBlur();
+    addScanBlur();
     return out;
+}
+
+std::vector<uint8_t> apartTemplateGroups(const std::vector<RenderSetting> &settings) {
+    std::vector<uint8_t> out;
+    uint8_t next = 2;
+    for (const RenderSetting &s : settings) out.push_back(!s.apart ? 0 : !s.alsoLatin ? 1 : next++);
+    return out;
+}
+
+bool isLatinCode(uint16_t code) {
+    return (code >= 0x824F && code <= 0x8258) || (code >= 0x8260 && code <= 0x8279) ||
+           (code >= 0x8281 && code <= 0x829A);
 }
 
 bool drawnInSetting(const RenderSetting &setting, Style style, uint16_t code) {
@@ -539,7 +569,7 @@ bool drawnInSetting(const RenderSetting &setting, Style style, uint16_t code) {
         /* Blurred digits, Latin letters and marks, kept as templates, took clean glyphs of
          * other codes (a sharp 3 read as a blurred 5); the kana and kanji gain most. */
         const bool kana = (code >= 0x829F && code <= 0x82F1) || (code >= 0x8340 && code <= 0x8396);
-        if (!kana && code < 0x889F) return false;
+        if (!kana && code < 0x889F && !(isLatinCode(code) && setting.alsoLatin)) return false;
     }
     return !setting.asciiOnly || style == Style::Ascii || style == Style::HalfGothic ||
            style == Style::HalfMincho;

@@ -37,8 +37,8 @@ struct FontSource {
     std::string name; /* the family, "IPAGothic" */
     std::string path; /* the font file */
     Style style;
-    bool proportional; /* its ASCII glyphs also serve the full-width letters, digits, marks */
-    int32_t index = 0; /* the face in a collection (.ttc) */
+    bool proportional;      /* its ASCII glyphs also serve the full-width letters, digits, marks */
+    int32_t index = 0;      /* the face in a collection (.ttc) */
     bool latinOnly = false; /* a CJK set learns only its letters, digits and ASCII marks */
 };
 
@@ -91,7 +91,16 @@ struct RenderSetting {
                                    samples' templates apart from the clean ones (their mean
                                    would draw the clean templates away from sharp glyphs) and
                                    only the main and gold classifiers learn it */
+    bool alsoLatin = false;     /* an apart setting drawn for the digits and Latin letters too
+                                   (as their ASCII glyphs), not for kana and kanji alone */
 };
+
+/* The template groups of the settings (makeClassifier): 0 for a clean one, 1 for the blurred
+ * card glyph's, 2, 3 ... for each setting drawn for the digits and Latin letters too. */
+std::vector<uint8_t> apartTemplateGroups(const std::vector<RenderSetting> &settings);
+
+/* Whether the code is a full-width digit or Latin letter (or the ASCII glyph printed for it). */
+bool isLatinCode(uint16_t code);
 
 /* Whether samples of the family are drawn at the setting (for the code, when given: the
  * blurred card glyphs are drawn for kana and kanji only). */
@@ -137,7 +146,9 @@ constexpr int32_t kHeldOutSizes[2] = {30, 56};
  * thresholds that thicken and thin strokes, salt specks, JPEG at quality 40 to 70 before the
  * threshold, turns of up to 3 degrees and width jitter), at the pixel sizes of 300 and 600 dpi.
  * Both also learn the glyphs as the front end's binarisation of a grey card cuts them (blurred,
- * then cut low: bolder, corners rounded) at a 300-dpi and a 600-dpi card's small lines.
+ * then cut low: bolder, corners rounded) at a 300-dpi and a 600-dpi card's small lines, a
+ * blurred card's glyph sharpened as the front end sharpens it (4 settings) and a scanned glyph
+ * blurred and cut unsharpened at shifted thresholds (4 settings, alsoLatin), both kept apart.
  * ci: 6 clean settings (3 sizes x 2 thresholds) and the front end's cut of the ASCII glyphs;
  * full: 30 clean, 24 degraded and the front end's cut of every glyph. */
 std::vector<RenderSetting> trainingSettings(Profile profile);

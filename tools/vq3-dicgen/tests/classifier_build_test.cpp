@@ -7,11 +7,14 @@
 #include <cmath>
 #include <map>
 #include <random>
+#include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "build.h"
 #include "code_set.h"
+#include "look_alike.h"
 #include "sample_features.h"
 #include "samples.h"
 
@@ -144,7 +147,7 @@ TEST(DicgenClassifier, BlurredCardSamplesMakeTemplatesApartFromTheClean) {
             }
         }
     }
-    const std::vector<bool> apart = {false, true};
+    const std::vector<uint8_t> apart = {0, 1};
     const auto base = dicgen::makeClassifier(clean, 1, 1, apart);
     const auto folder = dicgen::makeClassifier(all, 1, 1, apart);
     ASSERT_EQ(base.blue.size(), 8u);
@@ -152,14 +155,14 @@ TEST(DicgenClassifier, BlurredCardSamplesMakeTemplatesApartFromTheClean) {
     // Each clean template is found unchanged among the folder's; the rest are the blurred ones.
     size_t same = 0;
     for (const auto &t : folder.blue) {
-        same += std::any_of(base.blue.begin(), base.blue.end(), [&](const auto &b) {
-            return b.code == t.code && b.vec == t.vec;
-        });
+        same += std::any_of(base.blue.begin(), base.blue.end(),
+                            [&](const auto &b) { return b.code == t.code && b.vec == t.vec; });
     }
     EXPECT_EQ(same, 8u);
     // The prototypes cluster the clean templates alone.
     ASSERT_EQ(folder.green.size(), base.green.size());
-    for (size_t g = 0; g < base.green.size(); ++g) EXPECT_EQ(folder.green[g].vec, base.green[g].vec);
+    for (size_t g = 0; g < base.green.size(); ++g)
+        EXPECT_EQ(folder.green[g].vec, base.green[g].vec);
     for (size_t r = 0; r < base.red.size(); ++r) EXPECT_EQ(folder.red[r].vec, base.red[r].vec);
     EXPECT_EQ(folder.fine.G1, base.fine.G1);
     EXPECT_EQ(folder.fine.G2, base.fine.G2);
@@ -367,4 +370,52 @@ TEST(DicgenSampleJobs, InkDifferenceAllowsAShiftOfAPixel) {
     EXPECT_EQ(dicgen::inkDifference(o, c), 3);
     EXPECT_EQ(dicgen::inkDifference(o, big), INT32_MAX);
     EXPECT_EQ(dicgen::inkDifference(o, dicgen::GlyphInk{}), INT32_MAX);
+}
+
+// The scanned glyphs' settings (groups 2 and up): a digit's or Latin letter's samples keep a
+// template per setting, a kana's or kanji's share one, beside the card glyph's (group 1).
+TEST(DicgenClassifier, ScannedLatinGlyphsKeepATemplatePerSetting) {
+    std::vector<dicgen::SampleFeature> samples;
+    for (uint16_t code : {0x8260 /* Ａ */, 0x8252 /* ３ */, 0x889F /* 亜 */}) {
+        for (uint8_t setting = 0; setting < 4; ++setting) {
+            for (uint32_t k = 0; k < 2; ++k) {
+                dicgen::SampleFeature s = sample(code, 0, 0, k);
+                s.setting = setting;
+                for (auto &v : s.coarse) v = static_cast<uint8_t>(v / (setting + 1));
+                samples.push_back(s);
+            }
+        }
+    }
+    const std::vector<uint8_t> groups = {0, 1, 2, 3};
+    const auto folder = dicgen::makeClassifier(samples, 1, 1, groups);
+    std::map<uint16_t, int> perCode;
+    for (const auto &t : folder.blue) ++perCode[t.code];
+    EXPECT_EQ(perCode[0x8260], 4);
+    EXPECT_EQ(perCode[0x8252], 4);
+    EXPECT_EQ(perCode[0x889F], 3); /* clean, card glyph, the scanned settings together */
+}
+
+// A lone character's look-alikes: the same shape at another size, and a face's glyphs alike
+// once scaled to one box (DejaVu Sans draws l and I as bars), never two digits of their own
+// shapes nor a digit and a letter of another width.
+TEST(DicgenLookAlike, SizeTwinsAndGlyphsAlikeOnceScaled) {
+    for (const auto &[a, b, twin] : {std::tuple{U'ぁ', U'あ', true},
+                                     {U'ッ', U'ツ', true},
+                                     {U'ヵ', U'カ', true},
+                                     {U'ｃ', U'Ｃ', true},
+                                     {U'Ｏ', U'ｏ', true},
+                                     {U'ａ', U'Ａ', false},
+                                     {U'あ', U'あ', false},
+                                     {U'カ', U'力', false}}) {
+        EXPECT_EQ(dicgen::sameShapeOtherSize(a, b), twin) << static_cast<uint32_t>(a);
+    }
+    std::optional<dicgen::GlyphRenderer> sans;
+    for (const auto &f : dicgen::findFonts()) {
+        if (f.name == "DejaVu Sans") sans = dicgen::GlyphRenderer::open(f);
+    }
+    if (!sans) GTEST_SKIP() << "DejaVu Sans is not installed";
+    EXPECT_TRUE(dicgen::alikeOnceScaled(*sans, U'l', U'I'));
+    EXPECT_FALSE(dicgen::alikeOnceScaled(*sans, U'3', U'5'));
+    EXPECT_FALSE(dicgen::alikeOnceScaled(*sans, U'0', U'O'));
+    EXPECT_FALSE(dicgen::alikeOnceScaled(*sans, U'l', U'l'));
 }

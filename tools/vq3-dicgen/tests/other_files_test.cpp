@@ -238,12 +238,16 @@ TEST(DicgenWriteOtherFiles, LatinClassifierBesideTheOthers) {
     fs::remove_all(folder);
 }
 
-// The Japanese text sets leave out З, з, м and ±, which the classifier would give a card's 3,
-// M and 士, though the classifier has templates for them; the digit, the capitals, the kanji
-// and a Cyrillic letter of its own shape stay, and the Latin sets never had them.
+// The Japanese text sets leave out З, з, б, м, ± and ┃ ┓ ┨ ┰, which the classifier would give
+// a card's 3, 6, M, 士, l, 1 and T, though the classifier has templates for them; the digits,
+// the letters, the kanji, a Cyrillic letter of its own shape and a light box-drawing line stay,
+// and the Latin sets never had them.
 TEST(DicgenKindSets, JapaneseSetsLeaveOutTwinsOfCommonerCharacters) {
-    const std::vector<uint16_t> dropped = {0x817D, 0x8448, 0x8478, 0x847D};      /* ± З з м */
-    const std::vector<uint16_t> kept = {0x8252, 0x826C, 0x828D, 0x8474, 0x8E6D}; /* ３ Ｍ ｍ д 士 */
+    const std::vector<uint16_t> dropped = {0x817D, 0x8448, 0x8471, 0x8478, 0x847D,
+                                           0x84AB, 0x84AD, 0x84B7, 0x84BB}; /* ± З б з м ┃ ┓ ┨ ┰ */
+    const std::vector<uint16_t> kept = {
+        0x8252, 0x8255, 0x826C, 0x8273, 0x828C,
+        0x828D, 0x8474, 0x849F, 0x8E6D}; /* ３ ６ Ｍ Ｔ ｌ ｍ д ─ 士 */
     std::vector<uint16_t> templates = dropped;
     templates.insert(templates.end(), kept.begin(), kept.end());
     for (int number : {20, 21, 31, 32}) {

@@ -262,16 +262,32 @@ TEST(DicgenSamples, PlansKeepTheHeldOutSizesApartAndDegradeAsScansDo) {
         EXPECT_GT(thick, 0);
         EXPECT_GT(thin, 0);
     }
-    EXPECT_EQ(dicgen::trainingSettings(dicgen::Profile::Ci).size(), 12u);
-    EXPECT_EQ(dicgen::trainingSettings(dicgen::Profile::Full).size(), 60u);
+    EXPECT_EQ(dicgen::trainingSettings(dicgen::Profile::Ci).size(), 16u);
+    EXPECT_EQ(dicgen::trainingSettings(dicgen::Profile::Full).size(), 64u);
     // Both profiles learn the glyphs as the front end's binarisation of a grey card cuts
     // them (blurred and cut low: bolder, rounded), at a 300-dpi and a 600-dpi card's small
-    // lines, and a blurred card's glyphs as the front end sharpens and cuts them, kept apart;
-    // the ci profile nothing degraded besides.
+    // lines, a blurred card's glyphs as the front end sharpens and cuts them, and scanned
+    // glyphs blurred and cut at shifted thresholds unsharpened, both kept apart; the ci
+    // profile nothing degraded besides.
     for (auto profile : {dicgen::Profile::Ci, dicgen::Profile::Full}) {
         std::vector<int32_t> cutSizes;
-        int32_t cardBlur = 0;
-        for (const auto &s : dicgen::trainingSettings(profile)) {
+        int32_t cardBlur = 0, scanBlur = 0, thin = 0, thick = 0;
+        const auto settings = dicgen::trainingSettings(profile);
+        const auto groups = dicgen::apartTemplateGroups(settings);
+        ASSERT_EQ(groups.size(), settings.size());
+        for (size_t i = 0; i < settings.size(); ++i) {
+            const auto &s = settings[i];
+            if (s.apart && s.alsoLatin) {
+                EXPECT_EQ(groups[i], 2 + scanBlur); /* a template group of its own */
+                ++scanBlur;
+                EXPECT_FALSE(s.sharpened);
+                EXPECT_GT(s.gaussTenths, 0);
+                EXPECT_TRUE(s.jpegQuality >= 40 && s.jpegQuality <= 70) << s.jpegQuality;
+                thin += s.threshold > 128;
+                thick += s.threshold < 128;
+                continue;
+            }
+            EXPECT_EQ(groups[i], s.apart ? 1 : 0);
             if (s.apart) {
                 ++cardBlur;
                 EXPECT_TRUE(s.sharpened);
@@ -300,6 +316,9 @@ TEST(DicgenSamples, PlansKeepTheHeldOutSizesApartAndDegradeAsScansDo) {
         }
         EXPECT_EQ(cutSizes, (std::vector<int32_t>{28, 64}));
         EXPECT_EQ(cardBlur, 4);
+        EXPECT_EQ(scanBlur, 4);
+        EXPECT_GT(thin, 0);
+        EXPECT_GT(thick, 0);
     }
     EXPECT_EQ(dicgen::heldOutSettings().size(), 2u);
     // The degraded read-back draws its own blur widths, qualities and seeds.
@@ -326,13 +345,34 @@ TEST(DicgenSamples, PlansKeepTheHeldOutSizesApartAndDegradeAsScansDo) {
     // marks kept as templates took sharp glyphs of other codes.
     dicgen::RenderSetting card;
     card.apart = true;
-    for (const auto &[code, drawn] :
-         {std::pair<uint16_t, bool>{0x82A0, true} /* あ */, {0x8341, true} /* ア */,
-          {0x8396, true} /* ヶ */, {0x889F, true} /* 亜 */, {0xEA9E, true},
-          {0x824F, false} /* ０ */, {0x8260, false} /* Ａ */, {0x817C, false} /* － */,
-          {0x815B, false} /* ー */, {0x839F, false} /* Α */, {0x8740, false} /* ① */}) {
+    for (const auto &[code, drawn] : {std::pair<uint16_t, bool>{0x82A0, true} /* あ */,
+                                      {0x8341, true} /* ア */,
+                                      {0x8396, true} /* ヶ */,
+                                      {0x889F, true} /* 亜 */,
+                                      {0xEA9E, true},
+                                      {0x824F, false} /* ０ */,
+                                      {0x8260, false} /* Ａ */,
+                                      {0x817C, false} /* － */,
+                                      {0x815B, false} /* ー */,
+                                      {0x839F, false} /* Α */,
+                                      {0x8740, false} /* ① */}) {
         EXPECT_EQ(dicgen::drawnInSetting(card, Style::Gothic, code), drawn) << std::hex << code;
         EXPECT_TRUE(dicgen::drawnInSetting(dicgen::RenderSetting{}, Style::Gothic, code));
+    }
+    // A scanned glyph's setting is drawn for the digits and Latin letters too, not for marks.
+    dicgen::RenderSetting scan = card;
+    scan.alsoLatin = true;
+    for (const auto &[code, drawn] : {std::pair<uint16_t, bool>{0x82A0, true} /* あ */,
+                                      {0x889F, true} /* 亜 */,
+                                      {0x824F, true} /* ０ */,
+                                      {0x8258, true} /* ９ */,
+                                      {0x8260, true} /* Ａ */,
+                                      {0x829A, true} /* ｚ */,
+                                      {0x817C, false} /* － */,
+                                      {0x8259, false},
+                                      {0x839F, false} /* Α */,
+                                      {0x8740, false} /* ① */}) {
+        EXPECT_EQ(dicgen::drawnInSetting(scan, Style::Ascii, code), drawn) << std::hex << code;
     }
     EXPECT_EQ(dicgen::asciiTwin(U'Ａ'), U'A');
     EXPECT_EQ(dicgen::asciiTwin(U'０'), U'0');
