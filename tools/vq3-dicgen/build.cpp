@@ -622,10 +622,8 @@ int buildDataFolder(const BuildOptions &options) {
     std::printf("samples: %zu (%zu characters x %zu settings)%s in %.1f s\n", samples.size(),
                 jobs.size(), settings.size(), cached ? " from the cache" : "", seconds());
 
-    std::vector<bool> apartSettings;
-    for (const RenderSetting &s : settings) apartSettings.push_back(s.apart);
-    const auto folder =
-        makeClassifier(samples, options.workers, options.fontGroups, apartTemplateGroups(settings));
+    const std::vector<uint8_t> apartGroups = apartTemplateGroups(settings);
+    const auto folder = makeClassifier(samples, options.workers, options.fontGroups, apartGroups);
     const auto covered = templateCodes(folder);
     std::printf(
         "templates: %zu blue over %zu codes; tree %zu red, %zu yellow, %zu green, "
@@ -640,7 +638,8 @@ int buildDataFolder(const BuildOptions &options) {
     std::string goldError;
     /* The gold classifier learns the clean samples: the blurred card glyphs' spread in its
      * discriminant read no more cards. */
-    const auto gold = fitGoldModel(samples, options.workers, &goldError, apartSettings);
+    const auto gold = fitGoldModel(samples, options.workers, &goldError,
+                                   std::vector<bool>(apartGroups.begin(), apartGroups.end()));
     if (!gold) return fail("the gold classifier: " + goldError);
     std::printf(
         "quorv10gold.lin: %d classes, %d of them with samples, %d samples; %d principal axes, "

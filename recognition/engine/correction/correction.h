@@ -220,6 +220,13 @@ bool cursorAt(FLD *list, RECG *recg, Cursor *cursor);
 /* The character after (before) recg on its line, null at the line's end (start). */
 RECG *charAfter(const RECG *recg, const RECG *lineHead);
 RECG *charBefore(const RECG *recg, const RECG *lineHead);
+/* Whether a label letter stands apart as a label before the digit that follows it (and its
+ * mark, which ends at markEnd; the letter itself when it has none): the letter first on its
+ * line or its own height from what stands before it, the digit a quarter of that height from
+ * markEnd and more than twice the widest gap between the digit and the three characters after
+ * it away, as a label stands and the letters of a word or an address do not. */
+bool standsApartAsLabel(const RECG *letter, const RECG *markEnd, const RECG *digit,
+                        const RECG *lineHead);
 
 /* Building words of Japanese addresses, 10 words of 5 codes: Ｂｌｄｇ． センター タワー ビル
  * 号館 号室 階 号 内 Ｆ. */

@@ -71,9 +71,6 @@ struct MailUrlForm {
     /* Null, or the build's reader of a bracket and its neighbour as one box (else the
      * correction services' box reader). */
     int (*readUnionBox)(CPict *page, RECG *recg);
-    /* The unlabelled step takes a label in front of an address only up to a colon (false: also
-     * up to a space or a word gap). */
-    bool colonLabelOnly;
 };
 
 /* The base engine's form (Shift_JIS codes, its 30 labels and 24 endings). */

@@ -802,8 +802,7 @@ int markUnlabelledMailsAs(const MailUrlForm &f, FLD *list, ImageInfo *image, int
                 }
                 if (code == f.space) space = r;
             }
-            if (f.colonLabelOnly) space = nullptr;
-            if (colon == nullptr && space == nullptr && !f.colonLabelOnly)
+            if (colon == nullptr && space == nullptr)
                 space = labelEndBeforeGap(f, start.recg, at, start.recgHead);
             if (colon == nullptr && space != nullptr) {
                 for (RECG *r = start.recg;; r = r->Np) {

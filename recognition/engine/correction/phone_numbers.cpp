@@ -724,22 +724,10 @@ uint8_t loneLabelLetter(RECG *head, RECG *s, uint16_t *letter) {
         }
     }
     if (kind == 0) return 0;
-    const int32_t h = recgHeight(s);
-    const RECG *before = charBefore(s, head);
-    if (before != nullptr && s->box[0] - before->box[2] < h) return 0;
     RECG *digit = charAfter(s, head);
     while (digit != nullptr && isSpaceCode(firstCode(digit))) digit = charAfter(digit, head);
     if (digit == nullptr || !isFullDigit(firstCode(digit))) return 0;
-    const int32_t gap = digit->box[0] - s->box[2];
-    int32_t inner = 1;
-    RECG *x = digit;
-    for (int i = 0; i < 3; ++i) {
-        RECG *y = charAfter(x, head);
-        if (y == nullptr) break;
-        inner = std::max(inner, y->box[0] - x->box[2]);
-        x = y;
-    }
-    return 4 * gap >= h && gap > 2 * inner ? kind : 0;
+    return standsApartAsLabel(s, s, digit, head) ? kind : 0;
 }
 
 /* The '7' character at c: its label and run found, the run classified and marked. *resume:

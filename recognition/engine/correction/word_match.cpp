@@ -14,6 +14,7 @@
  */
 #include <math.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "correction.h"
@@ -62,6 +63,23 @@ RECG *charAfter(const RECG *recg, const RECG *lineHead) {
 RECG *charBefore(const RECG *recg, const RECG *lineHead) {
     RECG *prev = recg->Bp;
     return prev != nullptr && prev != lineHead && prev->candCount > 0 ? prev : nullptr;
+}
+
+bool standsApartAsLabel(const RECG *letter, const RECG *markEnd, const RECG *digit,
+                        const RECG *lineHead) {
+    const int32_t h = recgHeight(letter);
+    const RECG *before = charBefore(letter, lineHead);
+    if (before != nullptr && letter->box[0] - before->box[2] < h) return false;
+    const int32_t gap = digit->box[0] - markEnd->box[2];
+    int32_t inner = 1;
+    const RECG *x = digit;
+    for (int i = 0; i < 3; ++i) {
+        const RECG *y = charAfter(x, lineHead);
+        if (y == nullptr) break;
+        inner = std::max(inner, y->box[0] - x->box[2]);
+        x = y;
+    }
+    return 4 * gap >= h && gap > 2 * inner;
 }
 
 }  // namespace eng

@@ -197,7 +197,6 @@ const MailUrlForm &kscMailUrlForm() {
         .dropDuplicateAfterReread = false,
         .internetWordAlone = true,
         .readUnionBox = mail_ksc::readUnionBox,
-        .colonLabelOnly = false,
     };
     return form;
 }

@@ -15,7 +15,6 @@
  */
 #include "number_items_ksc.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "correction/correction.h"
@@ -242,8 +241,6 @@ Keyword labelLetterAt(RECG *head, RECG *r) {
     }
     if (found == nullptr) return k;
     const int32_t h = eng::recgHeight(r);
-    const RECG *before = eng::charBefore(r, head);
-    if (before != nullptr && r->box[0] - before->box[2] < h) return k;
     int length = 1;
     RECG *last = r;
     RECG *digit = after(r, head);
@@ -257,16 +254,7 @@ Keyword labelLetterAt(RECG *head, RECG *r) {
         ++length;
     }
     if (digit == nullptr || !isDigit(code(digit))) return k;
-    const int32_t gap = digit->box[0] - last->box[2];
-    int32_t inner = 1;
-    RECG *x = digit;
-    for (int i = 0; i < 3; ++i) {
-        RECG *y = after(x, head);
-        if (y == nullptr) break;
-        inner = std::max(inner, y->box[0] - x->box[2]);
-        x = y;
-    }
-    if (4 * gap < h || gap <= 2 * inner) return k;
+    if (!eng::standsApartAsLabel(r, last, digit, head)) return k;
     k.found = true;
     k.dist = r->candCount > 0 ? r->dist[0] : 0;
     k.length = length;
@@ -479,7 +467,7 @@ struct Pass {
         const bool horizontal = c.fld->mode.letterDir == 0;
         Keyword first = keywordAt(list, head, at), second;
         if (!first.found && horizontal) first = labelLetterAt(head, at);
-            RECG *start = nullptr;
+        RECG *start = nullptr;
         int n = 0;
         if (!first.found) {
             n = run(head, at, 1);
