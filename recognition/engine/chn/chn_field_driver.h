@@ -85,6 +85,8 @@ struct ChnFieldSteps {
     int (*markCertificationText)(FLD *list, ImageInfo *info, int language);
     int (*correctAddressFields)(FLD *list, ImageInfo *info, int language);
     int (*classifyFieldItems)(FLD *list, ImageInfo *info, int language);
+    /* The digit runs of a horizontal table field's lines joined (the build's symbol set). */
+    int (*joinSymbolRuns)(FLD *fld);
 };
 ChnFieldSteps &chnFieldSteps();
 void resetChnFieldSteps();

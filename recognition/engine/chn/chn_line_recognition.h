@@ -10,8 +10,9 @@
  *                      recognizeFieldLines_CHN, eng::dictionaryFieldLines,
  *                      resplitWideSymbolRecgs_CHN, refineRecgCuts_CHN, promoteFullStopBySize
  *                      (line_recognition_chn.cpp)
- *   Field finishing    insertWordSpaces_CHN, markParagraphEnds_CHN, hasDigitCandidate_CHN,
- *                      promoteDigitCandidate_CHN, promoteAlnumCandidate (field_finishing_chn.cpp)
+ *   Field finishing    insertWordSpaces_CHN, markParagraphEnds_CHN, fixTableNumberSeparators_CHN,
+ *                      hasDigitCandidate_CHN, promoteDigitCandidate_CHN, promoteAlnumCandidate
+ *                      (field_finishing_chn.cpp)
  *
  * Box reading: every rectangle a stage reads goes to the CJK classifier while a classifier mode
  * is set and to the dictionary path otherwise (the mode is read at each reading); no reading
@@ -110,6 +111,10 @@ int insertWordSpaces_CHN(LINE_FLD *line, CPict *page);
 /* The working lists freed and each line's paragraph-end byte set (。 or 」 ends one). Return:
  * 1; the vertical step's status of 0 or below. */
 int markParagraphEnds_CHN(FLD *fld);
+/* The digit runs of each table line handed to fixNumberSeparators when every character that is
+ * neither a digit nor a separator is one of ％ ＋ － ＠ ＄ ￡ △ ▲ ↑ ↓ (no yen sign in this build).
+ * Return: 1. */
+int fixTableNumberSeparators_CHN(FLD *fld);
 /* 1 when one of the first three candidates is a digit, Ｉ or ｌ. */
 int hasDigitCandidate_CHN(const RECG *recg);
 /* A digit, Ｉ or ｌ of the first three made first (then Ｉ, ｌ give way to １): 1, or 0 none. */

@@ -37,7 +37,7 @@ constexpr eng::ChnFieldSteps kChnFieldSteps = {
     correctMailUrlFields,      rerecognizeWithCharKinds,
     PostCorrect_CHN,           resolvePictureFlds,
     markCertificationText_CHN, correctAddressFields_CHN,
-    classifyFieldItems_CHN,
+    classifyFieldItems_CHN,    fixTableNumberSeparators_CHN,
 };
 eng::ChnFieldSteps steps = kChnFieldSteps;
 

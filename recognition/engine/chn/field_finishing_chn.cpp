@@ -2,8 +2,9 @@
  * field_finishing_chn.cpp: the word spaces, paragraph ends and candidate promotions of the
  * Chinese build.
  *
- *   insertWordSpaces_CHN, markParagraphEnds_CHN, hasDigitCandidate_CHN,
- *   promoteDigitCandidate_CHN (the base rules in GB codes), promoteAlnumCandidate
+ *   insertWordSpaces_CHN, markParagraphEnds_CHN, fixTableNumberSeparators_CHN,
+ *   hasDigitCandidate_CHN, promoteDigitCandidate_CHN (the base rules in GB codes),
+ *   promoteAlnumCandidate
  *
  * The base rules are written once against the base's characters; in this build their base
  * names read the GB set too (lineCodeSet), so the base callers reach these forms.
@@ -23,6 +24,14 @@ int insertWordSpaces_CHN(LINE_FLD *line, CPict *page) {
 
 int markParagraphEnds_CHN(FLD *fld) {
     return eng::setLineEndFlagsIn(eng::gbLineCodes(), fld);
+}
+
+int fixTableNumberSeparators_CHN(FLD *fld) {
+    // ％ ＋ － ＠, ＄ ￡, △ ▲, ↑ ↓: the base's symbols less the yen sign (0xA3A4) and the two
+    // down-pointing triangles.
+    static const uint16_t kSymbols[] = {0xA3A5, 0xA3AB, 0xA3AD, 0xA3C0, 0xA1E7,
+                                        0xA1EA, 0xA1F7, 0xA1F8, 0xA1FC, 0xA1FD};
+    return eng::fixTableNumberSeparatorsIn(kSymbols, fld);
 }
 
 int hasDigitCandidate_CHN(const RECG *recg) {

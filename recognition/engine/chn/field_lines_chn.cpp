@@ -147,7 +147,7 @@ int recogOneFld_CHN(FLD *fld, CPict *page, CellStruct *cells) {
     if ((status = insertFldSpaces(fld, page, cells)) <= 0) return status;
     if ((status = markParagraphEnds_CHN(fld)) <= 0) return status;
     if ((status = mergeRubyIntoLines(fld)) <= 0) return status;
-    if (horizontal && fld->mode.areaType == kTableTextArea) fixTableNumberSeparators(fld);
+    if (horizontal && fld->mode.areaType == kTableTextArea) steps.joinSymbolRuns(fld);
     // No re-reading of slanted lines on a sheared copy in this build.
     return ENG_OK;
 }

@@ -8,7 +8,8 @@
  *                           eng::forEachInRefineOrder (shape_rules.cpp)
  *   Rules in a set's codes  eng::insertWordSpacesIn, eng::setLineEndFlagsIn,
  *                           eng::setLineEndFlagVIn (field_finishing.cpp),
- *                           eng::isDigitLikeRecgIn, eng::preferDigitCandIn (digit_recut.cpp)
+ *                           eng::isDigitLikeRecgIn, eng::preferDigitCandIn (digit_recut.cpp),
+ *                           eng::fixTableNumberSeparatorsIn (field_finishing.cpp)
  *
  * The base names of the rules in a set's codes read the set of the build they are linked into
  * (lineCodeSet, line_code_set.h), so that their callers reach the build's form.
@@ -19,6 +20,7 @@
 #include <stdint.h>
 
 #include <functional>
+#include <span>
 
 #include "enomen_records.h"
 #include "vkt_image_record.h"
@@ -315,6 +317,9 @@ int setLineEndFlagsIn(const LineCodeSet &k, FLD *fld);
 int setLineEndFlagVIn(const LineCodeSet &k, LINE_FLD *line, FLD *fld);
 int isDigitLikeRecgIn(const LineCodeSet &k, const RECG *recg);
 int preferDigitCandIn(const LineCodeSet &k, RECG *recg);
+/* fixTableNumberSeparators with the symbols that may stand between a table line's digit runs
+ * given (the base's: ＋ − ￥ ＄ ￡ ％ ＠ △ ▲ ▽ ▼ ↑ ↓ in Shift_JIS). 1. */
+int fixTableNumberSeparatorsIn(std::span<const uint16_t> symbols, FLD *fld);
 
 }  // namespace eng
 

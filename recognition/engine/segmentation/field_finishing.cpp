@@ -8,7 +8,7 @@
  *   Line ends       setLineEndFlags
  *   In a build's codes  eng::insertWordSpacesIn, eng::setLineEndFlagsIn, eng::setLineEndFlagVIn
  *   Ruby readings   decodeRubyMarks, mergeRubyIntoLines, insertCodeRecgAfter
- *   Table numbers   fixTableNumberSeparators
+ *   Table numbers   fixTableNumberSeparators, eng::fixTableNumberSeparatorsIn
  *
  * Inserted characters are ordinary RECG records with one candidate: a space is the build's
  * blank (segForm; 0x8140 in the base) with distance 0 over the gap it fills (the word spaces and the line ends read the build's codes,
@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <span>
 
 #include "enomen.h"
 #include "segmentation/build_forms.h"
@@ -697,18 +698,17 @@ int mergeRubyIntoLines(FLD *fld) {
     return mergeRubyLines(fld, marks, 0);
 }
 
-int fixTableNumberSeparators(FLD *fld) {
+namespace eng {
+
+int fixTableNumberSeparatorsIn(std::span<const uint16_t> symbols, FLD *fld) {
     if (fld == nullptr || fld->Lp == nullptr) return ENG_OK;
-    static const uint16_t kAllowed[] = {0x817B, 0x817C, 0x818F, 0x8190, 0x8192, 0x8193, 0x8197,
-                                        0x81A2, 0x81A3, 0x81A4, 0x81A5, 0x81AA, 0x81AB};
     for (LINE_FLD *line = fld->Lp->Np; line != fld->Lp; line = line->Np) {
         RECG *head = line->Rrp;
         if (!eng::listHasRecords(head)) break;
         bool skip = false;
         for (RECG *r = head->Np; r != head && !skip; r = r->Np) {
             skip = classifyRecgPunctDigit(r) == 0 &&
-                   std::find(std::begin(kAllowed), std::end(kAllowed), r->code[0]) ==
-                       std::end(kAllowed);
+                   std::find(symbols.begin(), symbols.end(), r->code[0]) == symbols.end();
         }
         if (skip) continue;
         for (RECG *r = head->Np; r != head;) {
@@ -724,4 +724,13 @@ int fixTableNumberSeparators(FLD *fld) {
         }
     }
     return ENG_OK;
+}
+
+}  // namespace eng
+
+int fixTableNumberSeparators(FLD *fld) {
+    // ＋ − ￥ ＄ ￡ ％ ＠ △ ▲ ▽ ▼ ↑ ↓
+    static const uint16_t kSymbols[] = {0x817B, 0x817C, 0x818F, 0x8190, 0x8192, 0x8193, 0x8197,
+                                        0x81A2, 0x81A3, 0x81A4, 0x81A5, 0x81AA, 0x81AB};
+    return eng::fixTableNumberSeparatorsIn(kSymbols, fld);
 }

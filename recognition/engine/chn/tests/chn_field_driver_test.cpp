@@ -284,6 +284,58 @@ TEST_F(ChnFieldDriver, LineRecogniserByClassifierMode) {
     }
 }
 
+// A horizontal table field (area type 103) joins the digit runs of a line whose other
+// characters are all in the build's symbol set: １２、３４５ S ６７ gets ， for 、 (three digits
+// follow it). The set is ％ ＋ － ＠ ＄ ￡ △ ▲ ↑ ↓ in GB codes; the yen sign, the other
+// symbols and a hanzi keep the line as read, and so do a text field (100) and a vertical table
+// field, which are never joined.
+TEST_F(ChnFieldDriver, TableDigitRunsJoinedOverTheGbSymbolSet) {
+    struct Row {
+        uint16_t symbol;
+        uint8_t areaType, dir;
+        bool joined;
+    };
+    const Row rows[] = {
+        {0xA3A5, 103, 0, true},  {0xA3AB, 103, 0, true},  {0xA3AD, 103, 0, true},
+        {0xA3C0, 103, 0, true},  {0xA1E7, 103, 0, true},  {0xA1EA, 103, 0, true},
+        {0xA1F7, 103, 0, true},  {0xA1F8, 103, 0, true},  {0xA1FC, 103, 0, true},
+        {0xA1FD, 103, 0, true},  {0xA3A4, 103, 0, false}, {0xA1F9, 103, 0, false},
+        {0xA1FA, 103, 0, false}, {0xA1E9, 103, 0, false}, {kHanzi, 103, 0, false},
+        {0x8193, 103, 0, false}, {0xA3A5, 100, 0, false}, {0xA3A5, 103, 1, false},
+    };
+    static uint16_t symbol;
+    eng::chnFieldSteps().recognizeFieldLinesByClassifier = [](CPict *, FLD *f) {
+        const uint16_t codes[] = {0xA3B1, 0xA3B2, 0xA1A2, 0xA3B3, 0xA3B4,
+                                  0xA3B5, symbol, 0xA3B6, 0xA3B7};
+        for (LINE_FLD *line = f->Lp->Np; line != f->Lp; line = line->Np) {
+            int x = 20;
+            for (const uint16_t code : codes) {
+                RECG *r = enginetest::addRecg(&line->Rrp, x, line->box[1], x + 29,
+                                              line->box[1] + 39, code);
+                r->candCount = 1;
+                r->dist[0] = 500;
+                x += 32;
+            }
+        }
+        return 1;
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(testing::Message() << std::hex << row.symbol << std::dec << " area "
+                                        << int(row.areaType) << " dir " << int(row.dir));
+        symbol = row.symbol;
+        FLD *fld = addField({100}, row.dir);
+        fld->mode.areaType = row.areaType;
+        ASSERT_EQ(recogFldList(cells_.layoutFld, &text_.pict, &cells_, 100, nullptr), 1);
+        std::vector<uint16_t> read;
+        const RECG *head = fld->Lp->Np->Rrp;
+        for (const RECG *r = head->Np; r != head; r = r->Np) read.push_back(r->code[0]);
+        ASSERT_EQ(read.size(), 9u);
+        EXPECT_EQ(read[2], row.joined ? 0xA3AC : 0xA1A2);
+        EXPECT_EQ(read[6], row.symbol);
+        while (eng::hasFieldNodes(cells_.layoutFld)) deleteFld(cells_.layoutFld->Np);
+    }
+}
+
 TEST(ChnFieldDriverTables, KindSetToClassifierSubset) {
     const std::vector<std::pair<int32_t, int32_t>> rows = {
         {5, 5}, {33, 1}, {34, 2}, {35, 3}, {36, 4}, {0, 0}, {20, 0}, {32, 0}, {37, 0}, {6, 0}};

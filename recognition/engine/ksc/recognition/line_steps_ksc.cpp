@@ -16,6 +16,7 @@
 #include "enomen.h"
 #include "ksc_segmentation.h"
 #include "ksc_stage.h"
+#include "segmentation/field_recog_stage.h"
 #include "segmentation/segmentation_stage.h"
 
 namespace {
@@ -36,6 +37,7 @@ constexpr eng::ChnFieldSteps kKscFieldSteps = {
     .markCertificationText = nullptr,
     .correctAddressFields = nullptr,
     .classifyFieldItems = nullptr,
+    .joinSymbolRuns = fixTableNumberSeparators,
 };
 eng::ChnFieldSteps fieldSteps = kKscFieldSteps;
 
