@@ -622,6 +622,55 @@ TEST_F(ChnSegmentation, NoUnionReadAsTheCompanyMark) {
     }
 }
 
+// The vertical piece merge has no look-alike exceptions in this build: an upper stroke and a
+// lower piece whose union, taller than 0.8 of the column width, reads 二 (or the base's own 二,
+// ニ, Ｔ and 丁 codes, which the base keeps apart there) join by distance, size and gap alone,
+// as a union read as a hanzi does. A union reading no better than the pieces, or pieces whose
+// tops lie more than 0.7 of the union's height apart with the lower one overlapping it from
+// the top, stay apart whatever the code.
+TEST_F(ChnSegmentation, VerticalPieceMergeHasNoLookalikeExceptions) {
+    initVCharSegParams();
+    resetVCharSegParams(0, 400);
+    struct Row {
+        uint16_t unionCode;
+        int16_t unionDist;
+        int32_t lowerTop, lowerBottom;
+        bool joined;
+    };
+    const Row rows[] = {
+        {0xB6FE, 600, 22, 36, true},  {0x93F1, 600, 22, 36, true},  {0x836A, 600, 22, 36, true},
+        {0x8273, 600, 22, 36, true},  {0x929A, 600, 22, 36, true},  {kHanzi, 600, 22, 36, true},
+        {0xB6FE, 1600, 22, 36, false}, {kHanzi, 600, 30, 38, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(testing::Message() << std::hex << row.unionCode << std::dec << " "
+                                        << row.unionDist << " " << row.lowerTop);
+        freeLineFldList(&lines_);
+        freeRecgList(&recognitionCache);
+        chntest::TestPage page{40, 160};
+        LINE_FLD *line = enginetest::addLine(&lines_, 0, 0, 39, 159);
+        line->lineWord[LINE_CHAR_W] = line->lineWord[LINE_CHAR_H] = 40;
+        line->lineWord[LINE_GAP_W] = 5;
+        line->lineWord[LINE_PITCH] = 45;
+        line->lineWord[LINE_RELIABLE_DIST] = 800;
+        const int32_t lowerBottom = row.lowerBottom;
+        page.fill(0, 0, 39, 8);
+        page.fill(0, row.lowerTop, 39, lowerBottom);
+        page.fill(0, 100, 39, 139);
+        add(line, 0, 39, kIdeoOne, 1500, 0, 8);
+        add(line, 0, 39, kIdeoOne, 1500, row.lowerTop, lowerBottom);
+        add(line, 0, 39, kHanzi, 500, 100, 139)->PASS = 30;
+        chntest::script().byBox[{0, 0, 39, lowerBottom}] =
+            Reading{{row.unionCode}, {row.unionDist}};
+        ASSERT_EQ(mergePiecePairsV(line, &page.pict), ENG_OK);
+        std::vector<int> passes;
+        for (const RECG *r = line->Rp->Np; r != line->Rp; r = r->Np) passes.push_back(r->PASS);
+        EXPECT_EQ(passes, row.joined ? (std::vector<int>{60, 30}) : (std::vector<int>{-1, -1, 30}))
+            << chntest::describeLine(line);
+        freeRecgList(&segKeptRecgList);
+    }
+}
+
 // The code classes the stages read in this build.
 TEST_F(ChnSegmentation, StagesReadGbClasses) {
     const eng::SegForm &f = eng::segForm();
