@@ -135,6 +135,37 @@ TEST_F(FieldFinishing, LineEndFlags) {
     EXPECT_EQ(last->lineByteA, 1);
 }
 
+// A table line's digit runs are handed to the number-separator fix (１２、３４５ gets ， for
+// 、) when every other character is one of ＋ − ￥ ＄ ￡ ％ ＠ △ ▲ ▽ ▼ ↑ ↓; any other symbol or
+// a kanji leaves the line as read, and a line without characters ends the scan.
+TEST_F(FieldFinishing, TableDigitRunsJoinOverTheSymbolSet) {
+    const struct {
+        uint16_t symbol;
+        bool joined;
+    } rows[] = {{0x817B, true},  {0x817C, true},  {0x818F, true},  {0x8190, true},
+                {0x8192, true},  {0x8193, true},  {0x8197, true},  {0x81A2, true},
+                {0x81A3, true},  {0x81A4, true},  {0x81A5, true},  {0x81AA, true},
+                {0x81AB, true},  {0x81A6, false}, {0x81A9, false}, {0x8180, false},
+                {kYama, false}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(testing::Message() << std::hex << row.symbol);
+        FLD *fld = addTextFld(&list, 0, 0, 1000, 200, 103);
+        auto digitLine = [&](int32_t top) {
+            return addReadLine(fld, top, top + 39,
+                               {{0, 39, 0x8250}, {40, 79, 0x8251}, {80, 119, 0x8141},
+                                {120, 159, 0x8252}, {160, 199, 0x8253}, {200, 239, 0x8254},
+                                {240, 279, row.symbol}, {280, 319, 0x8255}});
+        };
+        LINE_FLD *first = digitLine(0);
+        addReadLine(fld, 50, 89, {});
+        LINE_FLD *afterEmpty = digitLine(100);
+        ASSERT_EQ(fixTableNumberSeparators(fld), 1);
+        EXPECT_EQ(codesOf(first->Rrp)[2], row.joined ? 0x8143 : 0x8141);
+        EXPECT_EQ(codesOf(afterEmpty->Rrp)[2], 0x8141) << "after a line without characters";
+        freeFldList(&list);
+    }
+}
+
 TEST_F(FieldFinishing, RubyReadingsFollowTheirKanjiBetweenTheMarks) {
     RubyInfo given{};
     setRubyInfo(&given);
