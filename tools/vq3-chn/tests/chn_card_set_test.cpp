@@ -277,7 +277,10 @@ TEST_F(ChineseCardSet, EveryLineIsAFieldAndColumnsReadTopToBottom) {
 //   bottom stroke (萱, read as 菅): the stroke stands apart, 136 x 10 pixels, and the page box
 //   set drops it as a long line box (at least five typical box widths long, aspect above 10)
 //   before any region is made;
-// - 天 reads as 夭 in a vertical name column.
+// - 天 reads as 夭 in a vertical name column: the CJK classifier itself puts 夭 first on the
+//   character's box (652 against 702), the column is cut right.
+// The split-line merge, the long line boxes and the box reading are the base layout's as this
+// build runs them unchanged.
 TEST_F(ChineseCardSet, DISABLED_FieldsHugThePrintedLinesAndColumnsReadAsPrinted) {
     ASSERT_EQ(cards_.size(), 8u);
     int horizontal = 0, vertical = 0;

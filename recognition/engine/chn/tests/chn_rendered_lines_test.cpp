@@ -195,10 +195,19 @@ TEST_F(ChnRenderedLines, TouchingHanziAreCutApart) {
 }
 
 // The whole set: the address and the telephone number too, horizontally and vertically.
-// Touching hanzi whose shared column falls inside a wide box are cut at poor readings (海淀 in
-// the Sans face), a vertical line touching from end to end is one box that the size estimate
-// takes for one character, and the telephone digits meet the classifier's look-alikes of the
-// untouched line; enable when they read.
+// Disabled while 9 of the 12 lines fail (3 pass: the company name horizontally in both faces,
+// vertically in Serif):
+// - 海淀区 horizontally, both faces: the water radical of 淀 joins 海's component and the rest
+//   of 淀 runs into 区; the pitch pass cuts the radical off as a piece of its own, and no pass
+//   reads the radical with the left part of the following wide box, whose cuts read badly
+//   without it, so 淀区 stays one box;
+// - vertically, Sans: a line touching from end to end (the company name, the telephone
+//   number) is one box that the size estimate takes for one character; in the address 淀
+//   and the full-width one misread (涞, Ｔ); Serif: 市 reads 币 and 海 runs into 淀;
+// - the telephone number: both pieces of a cut share the touching column, so a narrow digit
+//   cut beside a round one carries the round one's edge (Sans １ beside ０ reads 2497 and the
+//   pair ｍ 1187 wins the final choice; ６７ stays one box); the touching dash reads as a
+//   box-drawing stroke (Sans) or ー (Serif), and set vertically as ９ (Serif).
 TEST_F(ChnRenderedLines, DISABLED_TouchingLinesComeOutWithTheirCodes) {
     for (const char *family : {"Noto Sans CJK SC", "Noto Serif CJK SC"}) {
         for (const char *text :
