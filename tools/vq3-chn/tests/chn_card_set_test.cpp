@@ -278,7 +278,7 @@ TEST_F(ChineseCardSet, EveryLineIsAFieldAndColumnsReadTopToBottom) {
 //   set drops it as a long line box (at least five typical box widths long, aspect above 10)
 //   before any region is made;
 // - 天 reads as 夭 in a vertical name column: the CJK classifier itself puts 夭 first on the
-//   character's ink box (657 against 718; 天 first only on boxes a few pixels larger).
+//   character's ink box (657 against 718; boxes some pixels larger or smaller put 天 first).
 // The split-line merge, the long line boxes and the box reading are the base layout's as this
 // build runs them unchanged.
 TEST_F(ChineseCardSet, DISABLED_FieldsHugThePrintedLinesAndColumnsReadAsPrinted) {
