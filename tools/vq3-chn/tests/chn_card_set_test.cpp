@@ -311,9 +311,9 @@ TEST_F(ChineseCardSet, DISABLED_FieldsHugThePrintedLinesAndColumnsReadAsPrinted)
 // Disabled while one line is left: on seed 2, 43 of the 44 lines of the four horizontal cards
 // read as printed; the two-character title 总监, whose characters stand in separate upper and
 // lower parts with a gap of a few pixels across both, comes out of the layout as two lines of
-// half characters. The field's own layout measures a character height of 24 pixels from the
-// halves, and the split-line merge (two lines whose joint height is below 130 % of the line
-// height when no line stands around them) leaves the 61-pixel pair apart.
+// half characters. The title's region measures a line height of 24 pixels from the halves and
+// groups them as two blocks of one line each, so the split-line merge, which joins lines inside
+// one block (joint height below 130 % of the line height), never sees the 61-pixel pair.
 TEST_F(ChineseCardSet, DISABLED_CleanHorizontalCardsReadAsPrinted) {
     int exact = 0, lines = 0;
     for (const Card &card : cards_) {
