@@ -270,6 +270,77 @@ int layOutUserFieldV_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *)
     return ENG_OK;
 }
 
+namespace {
+
+// The page's ruled lines of one direction lying in box and running over at least 80 % of its
+// side along them. The play of 8 pixels is a byte: the horizontal scan ends its lines on byte
+// boundaries, up to 7 pixels beyond the ink.
+int32_t crossingRules(const RULED_LINE *head, const int32_t *box, bool horizontal) {
+    if (head == nullptr) return 0;
+    const int32_t along = horizontal ? box[2] - box[0] + 1 : box[3] - box[1] + 1;
+    int32_t n = 0;
+    for (const RULED_LINE *l = head->next; l != nullptr && l != head; l = l->next) {
+        const int32_t x0 = std::min(l->x0, l->x1), x1 = std::max(l->x0, l->x1);
+        const int32_t y0 = std::min(l->y0, l->y1), y1 = std::max(l->y0, l->y1);
+        if (x0 < box[0] - 8 || x1 > box[2] + 8 || y0 < box[1] - 8 || y1 > box[3] + 8) continue;
+        const int32_t length = horizontal ? x1 - x0 + 1 : y1 - y0 + 1;
+        if (100 * int64_t{length} >= 80 * int64_t{along}) ++n;
+    }
+    return n;
+}
+
+// Whether a table field of list has a cell holding a text line.
+bool hasTextCell(const FLD *list) {
+    if (list == nullptr) return false;
+    for (const FLD *f = list->Np; f != list; f = f->Np) {
+        if (f->mode.areaType != 102 || f->subfld == nullptr) continue;
+        for (const FLD *c = f->subfld->Np; c != f->subfld; c = c->Np)
+            if (c->Lp != nullptr && c->Lp->Np != c->Lp) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+/*
+ * layOutRuledGridField_KSC
+ *   The whole-card layout keeps a ruled table as one picture region: the cells' words lie
+ *   inside the rules' bounding box and leave the page box set, and the region of the rules
+ *   alone is marked a picture. A picture field that the page's ruled lines cross as a grid (at
+ *   least two horizontal and two vertical rules over 80 % of its sides, three in one direction)
+ *   is laid out as a table field with the rules as drawn (table mode, rules by hand, both
+ *   directions), its cells on their grid positions; when no cell holds a text line it stays a
+ *   picture.
+ *   Return: 1 laid out into cells; 0 to be copied as a picture; -111 (nothing added to cells)
+ */
+int layOutRuledGridField_KSC(const FLD *field, CellStruct *cells, ImageInfo *info,
+                             CPict *textPict, RuledLinePair *ruledLines) {
+    if (ruledLines == nullptr) return 0;
+    const int32_t h = crossingRules(ruledLines->horizontal, field->Fbox, true);
+    const int32_t v = crossingRules(ruledLines->vertical, field->Fbox, false);
+    if (h < 2 || v < 2 || (h < 3 && v < 3)) return 0;
+    CellStruct table;
+    InitCellStruct(&table);
+    FLD *user = appendFld(&table.userFld);
+    if (user == nullptr) return ENG_ERR_MEMORY;
+    std::copy(field->Fbox, field->Fbox + 4, user->Fbox);
+    user->mode = field->mode;
+    user->mode.formStyle = kTableStyle;
+    user->mode.areaType = 0;
+    if (user->mode.letterDir > 1) user->mode.letterDir = 0;
+    user->mode.judgeKeisen = 1;
+    user->mode.hline = 0;
+    user->mode.vline = 0;
+    user->mode.cellConnect = 0;
+    const int status = layoutEachUserField_KSC(&table, info, textPict, ruledLines, 0, nullptr);
+    int laid = status == ENG_ERR_MEMORY ? ENG_ERR_MEMORY : 0;
+    if (status == ENG_OK && hasTextCell(table.layoutFld)) {
+        laid = moveFieldResults(&table, cells) == ENG_OK ? 1 : ENG_ERR_MEMORY;
+    }
+    freeCellStructLists(&table);
+    return laid;
+}
+
 }  // namespace eng
 
 /*
@@ -285,8 +356,8 @@ int layOutUserFieldV_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *)
  */
 int16_t CLGetLayoutfldFromUserfld_KSC(CellStruct *cells, ImageInfo *info, CPict *textPict,
                                       RuledLinePair *ruledLines, FLD *exclude) {
-    static const eng::UserFieldChains koreanChains = {eng::layOutUserFieldH_KSC,
-                                                      eng::layOutUserFieldV_KSC, true};
+    static const eng::UserFieldChains koreanChains = {
+        eng::layOutUserFieldH_KSC, eng::layOutUserFieldV_KSC, true, eng::layOutRuledGridField_KSC};
     return eng::layOutUserFields(cells, info, textPict, ruledLines, exclude, koreanChains);
 }
 

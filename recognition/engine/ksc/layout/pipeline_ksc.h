@@ -4,6 +4,7 @@
  *   Entry           CLGetLayoutfldFromUserfld_KSC (enomen_ksc.h)
  *   Chains          layOutUserFieldH_KSC, layOutUserFieldV_KSC
  *   Line ends       dropLogoBoxesAtLineEndsH_KSC
+ *   Ruled grids     layOutRuledGridField_KSC
  *   Box sets        mergeOverlappingBoxesOfSet_KSC, squareBoxesOfSet_KSC
  *   Drivers         layoutEachUserField_KSC, layoutFieldsForRecognition_KSC,
  *                   relabelFromAlternateImage_KSC (cardLayoutRegion_KSC: ksc_layout.h)
@@ -31,6 +32,14 @@ int layOutUserFieldV_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *e
  * is taken out of the line and deleted, and the line shrinks to its other members. Lines of
  * fewer than three members are left alone. The count of boxes taken out. */
 int dropLogoBoxesAtLineEndsH_KSC(COMP_BOX *lines);
+
+/* A picture user field that the page's ruled lines cross as a grid (at least two horizontal
+ * and two vertical rules running over 80 % of its sides, three in one direction) laid out as
+ * a table with its rules as drawn into cells' result lists: a table field whose cells lie on
+ * their grid positions. 1 when laid out; 0 (no grid, or no cell holding a text line) when the
+ * field is to stay a picture; -111. */
+int layOutRuledGridField_KSC(const FLD *field, CellStruct *cells, ImageInfo *info,
+                             CPict *textPict, RuledLinePair *ruledLines);
 
 /* The engine's per-region and per-field drivers as this build compiles them: on the Korean
  * context (cleared before, lists released after every region) and the Korean region layout;

@@ -482,3 +482,136 @@ TEST(KscPipeline, LogoBoxAtALineEndLeavesTheLine) {
 }
 
 }  // namespace
+
+// A picture user field over ruled cells, with the page's ruled lines: laid out as a table field
+// whose cells sit on their grid positions and hold their words when the rules form a grid of
+// cells holding text; kept a picture for a single framed cell, a grid with no text and when no
+// ruled line is known.
+TEST(KscPipeline, APictureFieldCrossedByARuledGridIsLaidOutAsATable) {
+    ConfidentReadings readings;
+    struct Case {
+        const char *what;
+        int rows, cols;
+        bool words, rules;
+        size_t cells;  // table cells expected; 0: the field stays a picture
+    };
+    const Case cases[] = {
+        {"2 x 2 grid with words", 2, 2, true, true, 4},
+        {"1 x 3 grid with words", 1, 3, true, true, 3},
+        {"one framed cell with a word", 1, 1, true, true, 0},
+        {"2 x 2 grid without words", 2, 2, false, true, 0},
+        {"2 x 2 grid, no ruled lines known", 2, 2, true, false, 0},
+    };
+    const char *words[] = {"부서", "직위", "영업", "과장"};
+    for (const Case &t : cases) {
+        SCOPED_TRACE(t.what);
+        PageComposer c(1300, 800, 300);
+        const vqtest::DrawnTable drawn =
+            c.table(200, 150, std::vector<int32_t>(t.cols, 240), std::vector<int32_t>(t.rows, 110),
+                    3);
+        std::vector<PageBox> ink;
+        for (int r = 0; r < t.rows && t.words; ++r) {
+            for (int k = 0; k < t.cols; ++k) {
+                const PageBox &cell = drawn.cells[r][k];
+                const auto text =
+                    c.text(kFace, words[(r * t.cols + k) % 4], cell.left + 40, cell.top + 30, 44);
+                if (!text) GTEST_SKIP() << kFace << " is not installed";
+                ink.push_back(text->box);
+            }
+        }
+        PageInfo info(c.render());
+        ASSERT_EQ(make_shrink_image_all(info.info()), 1);
+        RuledLinePair none{};
+        RuledLinePair *lines = &none;
+        if (t.rules) ASSERT_EQ(ExtractLines_KSC(info.info(), &lines), 1);
+        Stage stage(info);
+        FLD *user = stage.addUserField(drawn.box.left - 2, drawn.box.top - 2, drawn.box.right + 2,
+                                       drawn.box.bottom + 2, 0);
+        user->mode.formStyle = 254;
+        ASSERT_EQ(CLGetLayoutfldFromUserfld_KSC(&stage.cells, info.info(), stage.text.get(), lines,
+                                                nullptr),
+                  1);
+        ASSERT_EQ(countFld(stage.cells.layoutFld), 1);
+        const FLD *f = stage.cells.layoutFld->Np;
+        if (t.cells == 0) {
+            EXPECT_EQ(f->mode.areaType, 101);
+            EXPECT_EQ(boxesOf(stage.cells.layoutFld),
+                      (std::vector<std::vector<int32_t>>{{user->Fbox, user->Fbox + 4}}));
+            continue;
+        }
+        ASSERT_EQ(f->mode.areaType, 102);
+        ASSERT_EQ(static_cast<size_t>(countFld(f->subfld)), t.cells);
+        size_t i = 0;
+        for (const FLD *cell = f->subfld->Np; cell != f->subfld; cell = cell->Np, ++i) {
+            const int r = static_cast<int>(i) / t.cols, k = static_cast<int>(i) % t.cols;
+            EXPECT_EQ(cell->mode.areaType, 103) << i;
+            EXPECT_EQ(cell->row, r + 1) << i;
+            EXPECT_EQ(cell->col, k + 1) << i;
+            ASSERT_EQ(countLineFld(cell->Lp), 1) << i;
+            const int32_t *b = cell->Lp->Np->box;
+            const PageBox &word = ink[i];
+            EXPECT_TRUE(b[0] <= word.left && b[1] <= word.top && word.right <= b[2] &&
+                        word.bottom <= b[3])
+                << i << ": the cell's line holds its word";
+        }
+        // The words reach the text-only image, the rules do not.
+        long kept = 0, inked = 0;
+        for (const PageBox &w : ink) {
+            for (int32_t y = w.top; y <= w.bottom; ++y) {
+                for (int32_t x = w.left; x <= w.right; ++x) {
+                    inked += vqtest::bitAt(*info.page(), x, y);
+                    kept += vqtest::bitAt(*stage.text, x, y);
+                }
+            }
+        }
+        EXPECT_EQ(kept, inked);
+        long ruleInk = 0;
+        for (int32_t x = drawn.box.left; x <= drawn.box.right; ++x)
+            ruleInk += vqtest::bitAt(*stage.text, x, drawn.box.top + 1);
+        EXPECT_EQ(ruleInk, 0);
+    }
+}
+
+// Refused allocations in the table layout of a ruled picture field: -111 with the user field in
+// place and no result left, and a run without refusal gives the table.
+TEST(KscPipeline, ARefusedTableLayoutKeepsThePictureUserField) {
+    ConfidentReadings readings;
+    PageComposer c(900, 500, 300);
+    const vqtest::DrawnTable drawn = c.table(100, 100, {240, 240}, {110, 110}, 3);
+    for (int r = 0; r < 2; ++r) {
+        for (int k = 0; k < 2; ++k) {
+            const PageBox &cell = drawn.cells[r][k];
+            if (!c.text(kFace, "과장", cell.left + 40, cell.top + 30, 44))
+                GTEST_SKIP() << kFace << " is not installed";
+        }
+    }
+    PageInfo info(c.render());
+    ASSERT_EQ(make_shrink_image_all(info.info()), 1);
+    RuledLinePair *lines = nullptr;
+    ASSERT_EQ(ExtractLines_KSC(info.info(), &lines), 1);
+    Stage stage(info);
+    stage.addUserField(drawn.box.left - 2, drawn.box.top - 2, drawn.box.right + 2,
+                       drawn.box.bottom + 2, 0)
+        ->mode.formStyle = 254;
+    long refusedRuns = 0;
+    const int16_t last = vqtest::runUntilNoRefusal(
+        400, 37,
+        [&]() {
+            const int16_t status = CLGetLayoutfldFromUserfld_KSC(&stage.cells, info.info(),
+                                                                 stage.text.get(), lines, nullptr);
+            if (status != 1) {
+                EXPECT_EQ(countFld(stage.cells.userFld), 1);
+                EXPECT_EQ(countFld(stage.cells.layoutFld), 0);
+            }
+            return status;
+        },
+        [&](int16_t status, long failAt) {
+            ++refusedRuns;
+            EXPECT_EQ(status, -111) << "refused from " << failAt;
+        });
+    EXPECT_EQ(last, 1);
+    EXPECT_GT(refusedRuns, 10);
+    ASSERT_EQ(countFld(stage.cells.layoutFld), 1);
+    EXPECT_EQ(stage.cells.layoutFld->Np->mode.areaType, 102);
+    EXPECT_EQ(countFld(stage.cells.layoutFld->Np->subfld), 4);
+}
