@@ -105,6 +105,82 @@ int dropLogoBoxesAtLineEndsH_KSC(COMP_BOX *lines) {
     return dropped;
 }
 
+namespace {
+
+void extend(int32_t *u, const int32_t *b) {
+    u[0] = std::min(u[0], b[0]);
+    u[1] = std::min(u[1], b[1]);
+    u[2] = std::max(u[2], b[2]);
+    u[3] = std::max(u[3], b[3]);
+}
+
+void refreshLineBox(COMP_BOX *line) {
+    int32_t box[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (COMP_BOX *m = line->memberList->next; m != line->memberList; m = m->next)
+        extend(box, m->box);
+    std::copy(box, box + 4, line->box);
+}
+
+}  // namespace
+
+int dropSplitLogosAtLineEndsH_KSC(COMP_BOX *lines) {
+    if (lines == nullptr) return 0;
+    int dropped = 0;
+    for (COMP_BOX *line = lines->next; line != lines; line = line->next) {
+        COMP_BOX *members = line->memberList;
+        if (members == nullptr || countBoxList(members) < 4) continue;
+        for (COMP_BOX *other = lines->next; other != lines; other = other->next) {
+            COMP_BOX *rest = other->memberList;
+            if (other == line || rest == nullptr || countBoxList(rest) > 4) continue;
+            const int32_t *o = other->box;
+            // The pieces of the line within the short line's reach along it; the others all
+            // on one side of them.
+            int32_t u[4] = {o[0], o[1], o[2], o[3]};
+            int32_t tallest = 0, textLeft = INT32_MAX, textRight = INT32_MIN;
+            int pieces = 0, text = 0;
+            for (COMP_BOX *m = members->next; m != members; m = m->next) {
+                if (m->box[0] >= o[0] && m->box[2] <= o[2]) {
+                    extend(u, m->box);
+                    ++pieces;
+                } else {
+                    tallest = std::max(tallest, m->box[3] - m->box[1] + 1);
+                    textLeft = std::min(textLeft, m->box[0]);
+                    textRight = std::max(textRight, m->box[2]);
+                    ++text;
+                }
+            }
+            if (pieces == 0 || text < 3) continue;
+            const bool head = textLeft > u[2], tail = textRight < u[0];
+            if (!head && !tail) continue;
+            const int32_t w = u[2] - u[0] + 1, h = u[3] - u[1] + 1;
+            const int32_t gap = head ? textLeft - u[2] - 1 : u[0] - textRight - 1;
+            if (4 * w < 3 * h || 3 * w > 4 * h || 10 * h < 13 * tallest || 4 * gap < h) continue;
+            // An outline: no piece reaches into the middle third of the union either way.
+            const int32_t mid[4] = {u[0] + w / 3, u[1] + h / 3, u[2] - w / 3, u[3] - h / 3};
+            bool hollow = true;
+            for (const COMP_BOX *list : {members, rest}) {
+                for (const COMP_BOX *m = list->next; m != list && hollow; m = m->next) {
+                    if (list == members && !(m->box[0] >= o[0] && m->box[2] <= o[2])) continue;
+                    hollow = m->box[0] > mid[2] || m->box[2] < mid[0] || m->box[1] > mid[3] ||
+                             m->box[3] < mid[1];
+                }
+            }
+            if (!hollow) continue;
+            for (COMP_BOX *m = members->next; m != members; m = m->next) {
+                if (m->box[0] >= o[0] && m->box[2] <= o[2]) {
+                    m = deleteBoxNode(m);
+                    ++dropped;
+                }
+            }
+            dropped += countBoxList(rest);
+            refreshLineBox(line);
+            deleteBoxNode(other);
+            break;
+        }
+    }
+    return dropped;
+}
+
 int layOutUserFieldH_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *exclude) {
     fmode &m = ctx->fmode;
     sortBoxListByTop(ctx->compList);
@@ -132,6 +208,7 @@ int layOutUserFieldH_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *e
     m.columnN = 1;
     KSC_STEP(groupCharsIntoLinesH_KSC(ctx, (ctx->gapX + ctx->charW) * 20));
     dropLogoBoxesAtLineEndsH_KSC(ctx->compList);
+    dropSplitLogosAtLineEndsH_KSC(ctx->compList);
     KSC_STEP(measureUserFieldLines(ctx, false));
     KSC_STEP(markRubyBoxesH(ctx));
     KSC_STEP(deleteDenseNoiseBoxesH(ctx));

@@ -3,7 +3,7 @@
  *
  *   Entry           CLGetLayoutfldFromUserfld_KSC (enomen_ksc.h)
  *   Chains          layOutUserFieldH_KSC, layOutUserFieldV_KSC
- *   Line ends       dropLogoBoxesAtLineEndsH_KSC
+ *   Line ends       dropLogoBoxesAtLineEndsH_KSC, dropSplitLogosAtLineEndsH_KSC
  *   Ruled grids     layOutRuledGridField_KSC
  *   Box sets        mergeOverlappingBoxesOfSet_KSC, squareBoxesOfSet_KSC
  *   Drivers         layoutEachUserField_KSC, layoutFieldsForRecognition_KSC,
@@ -32,6 +32,16 @@ int layOutUserFieldV_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *e
  * is taken out of the line and deleted, and the line shrinks to its other members. Lines of
  * fewer than three members are left alone. The count of boxes taken out. */
 int dropLogoBoxesAtLineEndsH_KSC(COMP_BOX *lines);
+
+/* A logo left in pieces (a solid square that a local-mean binarisation hollows to its corners):
+ * a short line (at most four members) and the members of a longer line lying within its reach
+ * along the line, all beside the longer line's other members (at least three), together an
+ * outline, no piece reaching into the middle third of their union either way; when the union
+ * passes dropLogoBoxesAtLineEndsH_KSC's tests against those other members (about square, at
+ * least 1.3 times as high as the tallest of them, apart by a quarter of its height) the pieces
+ * are deleted, the short line with them, and the longer line shrinks to its other members. The
+ * count of boxes taken out. */
+int dropSplitLogosAtLineEndsH_KSC(COMP_BOX *lines);
 
 /* A picture user field that the page's ruled lines cross as a grid (at least two horizontal
  * and two vertical rules running over 80 % of its sides, three in one direction) laid out as

@@ -615,3 +615,67 @@ TEST(KscPipeline, ARefusedTableLayoutKeepsThePictureUserField) {
     EXPECT_EQ(stage.cells.layoutFld->Np->mode.areaType, 102);
     EXPECT_EQ(countFld(stage.cells.layoutFld->Np->subfld), 4);
 }
+
+// A logo hollowed to its four corners: two corners in the text line, two in a short line of
+// their own. Taken out with the short line when the corners frame an empty square that would
+// pass as a logo box; kept when the pieces fill the square's middle (two stacked words), when
+// the square is not 1.3 times the text's height, or when it stands closer than a quarter of its
+// height to the text.
+TEST(KscPipeline, ALogoInPiecesAtALineEndLeavesTheLine) {
+    using Boxes = std::vector<std::vector<int32_t>>;
+    // Three characters 30 high at a pitch of 34, from x = 100.
+    const Boxes text = {{100, 10, 129, 39}, {134, 10, 163, 39}, {168, 10, 197, 39}};
+    // The four 12-pixel corners of a square from (x, y), side s.
+    const auto corners = [](int32_t x, int32_t y, int32_t s) {
+        return std::pair<Boxes, Boxes>{{{x, y, x + 11, y + 11}, {x + s - 12, y, x + s - 1, y + 11}},
+                                       {{x, y + s - 12, x + 11, y + s - 1},
+                                        {x + s - 12, y + s - 12, x + s - 1, y + s - 1}}};
+    };
+    const struct Case {
+        const char *what;
+        std::pair<Boxes, Boxes> pieces;  // in the text line; the short line
+        bool dropped;
+    } cases[] = {
+        {"corners of a square 48 high, 12 before the text", corners(40, 2, 48), true},
+        {"corners of a square 48 high, 12 behind the text", corners(210, 2, 48), true},
+        {"two stacked words filling the square", {{{40, 2, 87, 24}}, {{40, 27, 87, 49}}}, false},
+        {"corners of a square 36 high (under 1.3 times the text)", corners(52, 8, 36), false},
+        {"corners 8 before the text (under a quarter of the side)", corners(44, 2, 48), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        COMP_BOX *lines = nullptr;
+        const auto addLine = [&](const Boxes &members) {
+            COMP_BOX *line = appendBoxNode(&lines);
+            int32_t box[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+            for (const auto &b : members) {
+                COMP_BOX *m = appendBoxNode(&line->memberList);
+                std::copy(b.begin(), b.end(), m->box);
+                for (int i = 0; i < 4; ++i)
+                    box[i] = i < 2 ? std::min(box[i], b[i]) : std::max(box[i], b[i]);
+            }
+            std::copy(box, box + 4, line->box);
+            return line;
+        };
+        Boxes first = c.pieces.first;
+        first.insert(first.end(), text.begin(), text.end());
+        COMP_BOX *line = addLine(first);
+        addLine(c.pieces.second);
+        const int pieces = static_cast<int>(c.pieces.first.size() + c.pieces.second.size());
+        EXPECT_EQ(eng::dropSplitLogosAtLineEndsH_KSC(lines), c.dropped ? pieces : 0);
+        EXPECT_EQ(countBoxList(lines), c.dropped ? 1 : 2);
+        Boxes left;
+        for (const COMP_BOX *m = line->memberList->next; m != line->memberList; m = m->next)
+            left.emplace_back(m->box, m->box + 4);
+        std::sort(left.begin(), left.end());
+        Boxes expected = c.dropped ? text : first;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(left, expected);
+        if (c.dropped) {
+            EXPECT_EQ(std::vector<int32_t>(line->box, line->box + 4),
+                      (std::vector<int32_t>{100, 10, 197, 39}));
+        }
+        freeBoxList(&lines);
+    }
+    EXPECT_EQ(eng::dropSplitLogosAtLineEndsH_KSC(nullptr), 0);
+}
