@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <vector>
 
 #include "blocks_fields_ksc.h"
 #include "common_boxes.h"
@@ -123,59 +124,114 @@ void refreshLineBox(COMP_BOX *line) {
 
 }  // namespace
 
+namespace {
+
+bool within(const int32_t *b, int32_t x0, int32_t x1) {
+    return b[0] >= x0 && b[2] <= x1;
+}
+
+// The upper pieces of a hollowed logo whose lower part the whole-card layout cut off into a
+// region of its own (its corners or arcs apart by the logo's white middle): the k pieces at
+// the end (union u) each at most half as high as the tallest other member and wholly above the
+// others' middle row, their union at least 1.3 times that height wide, none in the middle
+// third of its width, and a quarter of that width before the others (gap).
+bool upperHalfOfOutline(const std::vector<COMP_BOX *> &byEnd, size_t k, const int32_t *u,
+                        int32_t gap) {
+    if (k < 2) return false;
+    int32_t tallest = 0, top = INT32_MAX, bottom = INT32_MIN;
+    for (size_t i = k; i < byEnd.size(); ++i) {
+        const int32_t *b = byEnd[i]->box;
+        tallest = std::max(tallest, b[3] - b[1] + 1);
+        top = std::min(top, b[1]);
+        bottom = std::max(bottom, b[3]);
+    }
+    const int32_t w = u[2] - u[0] + 1, middle = top + (bottom - top) / 2;
+    if (10 * w < 13 * tallest || 4 * gap < w) return false;
+    for (size_t i = 0; i < k; ++i) {
+        const int32_t *b = byEnd[i]->box;
+        if (2 * (b[3] - b[1] + 1) > tallest || b[3] >= middle) return false;
+        if (b[2] >= u[0] + w / 3 && b[0] <= u[2] - w / 3) return false;
+    }
+    return true;
+}
+
+// The pieces of a hollowed logo at one end of line (head: the left end): the first k members
+// from that end with the members of the short lines (at most four members) within their reach
+// along the line. Returns whether they pass as a logo against the line's other members; u is
+// their union.
+bool logoAtEnd(COMP_BOX *lines, COMP_BOX *line, const std::vector<COMP_BOX *> &byEnd, size_t k,
+               bool head, int32_t *u) {
+    u[0] = u[1] = INT32_MAX;
+    u[2] = u[3] = INT32_MIN;
+    for (size_t i = 0; i < k; ++i) extend(u, byEnd[i]->box);
+    int32_t tallest = 0, near = head ? INT32_MAX : INT32_MIN;
+    for (size_t i = k; i < byEnd.size(); ++i) {
+        const int32_t *b = byEnd[i]->box;
+        tallest = std::max(tallest, b[3] - b[1] + 1);
+        near = head ? std::min(near, b[0]) : std::max(near, b[2]);
+    }
+    const int32_t x0 = u[0], x1 = u[2];
+    if (head ? near <= x1 : near >= x0) return false;
+    if (upperHalfOfOutline(byEnd, k, u, head ? near - u[2] - 1 : u[0] - near - 1)) return true;
+    for (COMP_BOX *other = lines->next; other != lines; other = other->next) {
+        COMP_BOX *rest = other->memberList;
+        if (other == line || rest == nullptr || countBoxList(rest) > 4) continue;
+        if (within(other->box, x0, x1)) extend(u, other->box);
+    }
+    const int32_t w = u[2] - u[0] + 1, h = u[3] - u[1] + 1;
+    const int32_t gap = head ? near - u[2] - 1 : u[0] - near - 1;
+    if (4 * w < 3 * h || 3 * w > 4 * h || 10 * h < 13 * tallest || 4 * gap < h) return false;
+    // An outline: no piece reaches into the middle third of the union either way.
+    const int32_t mid[4] = {u[0] + w / 3, u[1] + h / 3, u[2] - w / 3, u[3] - h / 3};
+    const auto clear = [&](const int32_t *b) {
+        return b[0] > mid[2] || b[2] < mid[0] || b[1] > mid[3] || b[3] < mid[1];
+    };
+    for (size_t i = 0; i < k; ++i)
+        if (!clear(byEnd[i]->box)) return false;
+    for (COMP_BOX *other = lines->next; other != lines; other = other->next) {
+        COMP_BOX *rest = other->memberList;
+        if (other == line || rest == nullptr || countBoxList(rest) > 4) continue;
+        if (!within(other->box, x0, x1)) continue;
+        for (const COMP_BOX *m = rest->next; m != rest; m = m->next)
+            if (!clear(m->box)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int dropSplitLogosAtLineEndsH_KSC(COMP_BOX *lines) {
     if (lines == nullptr) return 0;
+    constexpr size_t kMostPieces = 8;
     int dropped = 0;
     for (COMP_BOX *line = lines->next; line != lines; line = line->next) {
         COMP_BOX *members = line->memberList;
         if (members == nullptr || countBoxList(members) < 4) continue;
-        for (COMP_BOX *other = lines->next; other != lines; other = other->next) {
-            COMP_BOX *rest = other->memberList;
-            if (other == line || rest == nullptr || countBoxList(rest) > 4) continue;
-            const int32_t *o = other->box;
-            // The pieces of the line within the short line's reach along it; the others all
-            // on one side of them.
-            int32_t u[4] = {o[0], o[1], o[2], o[3]};
-            int32_t tallest = 0, textLeft = INT32_MAX, textRight = INT32_MIN;
-            int pieces = 0, text = 0;
-            for (COMP_BOX *m = members->next; m != members; m = m->next) {
-                if (m->box[0] >= o[0] && m->box[2] <= o[2]) {
-                    extend(u, m->box);
-                    ++pieces;
-                } else {
-                    tallest = std::max(tallest, m->box[3] - m->box[1] + 1);
-                    textLeft = std::min(textLeft, m->box[0]);
-                    textRight = std::max(textRight, m->box[2]);
-                    ++text;
-                }
+        for (const bool head : {true, false}) {
+            std::vector<COMP_BOX *> byEnd;
+            for (COMP_BOX *m = members->next; m != members; m = m->next) byEnd.push_back(m);
+            std::stable_sort(byEnd.begin(), byEnd.end(), [&](const COMP_BOX *a, const COMP_BOX *b) {
+                return head ? a->box[0] < b->box[0] : a->box[2] > b->box[2];
+            });
+            int32_t u[4];
+            size_t k = 1;
+            while (k <= kMostPieces && k + 3 <= byEnd.size() &&
+                   !logoAtEnd(lines, line, byEnd, k, head, u))
+                ++k;
+            if (k > kMostPieces || k + 3 > byEnd.size()) continue;
+            // The pieces, the short lines within their reach, and the line's box.
+            int32_t reach[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+            for (size_t i = 0; i < k; ++i) extend(reach, byEnd[i]->box);
+            for (size_t i = 0; i < k; ++i) deleteBoxNode(byEnd[i]);
+            dropped += static_cast<int>(k);
+            for (COMP_BOX *other = lines->next; other != lines; other = other->next) {
+                COMP_BOX *rest = other->memberList;
+                if (other == line || rest == nullptr || countBoxList(rest) > 4) continue;
+                if (!within(other->box, reach[0], reach[2])) continue;
+                dropped += countBoxList(rest);
+                other = deleteBoxNode(other);
             }
-            if (pieces == 0 || text < 3) continue;
-            const bool head = textLeft > u[2], tail = textRight < u[0];
-            if (!head && !tail) continue;
-            const int32_t w = u[2] - u[0] + 1, h = u[3] - u[1] + 1;
-            const int32_t gap = head ? textLeft - u[2] - 1 : u[0] - textRight - 1;
-            if (4 * w < 3 * h || 3 * w > 4 * h || 10 * h < 13 * tallest || 4 * gap < h) continue;
-            // An outline: no piece reaches into the middle third of the union either way.
-            const int32_t mid[4] = {u[0] + w / 3, u[1] + h / 3, u[2] - w / 3, u[3] - h / 3};
-            bool hollow = true;
-            for (const COMP_BOX *list : {members, rest}) {
-                for (const COMP_BOX *m = list->next; m != list && hollow; m = m->next) {
-                    if (list == members && !(m->box[0] >= o[0] && m->box[2] <= o[2])) continue;
-                    hollow = m->box[0] > mid[2] || m->box[2] < mid[0] || m->box[1] > mid[3] ||
-                             m->box[3] < mid[1];
-                }
-            }
-            if (!hollow) continue;
-            for (COMP_BOX *m = members->next; m != members; m = m->next) {
-                if (m->box[0] >= o[0] && m->box[2] <= o[2]) {
-                    m = deleteBoxNode(m);
-                    ++dropped;
-                }
-            }
-            dropped += countBoxList(rest);
             refreshLineBox(line);
-            deleteBoxNode(other);
-            break;
         }
     }
     return dropped;

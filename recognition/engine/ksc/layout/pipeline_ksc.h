@@ -33,14 +33,18 @@ int layOutUserFieldV_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *e
  * fewer than three members are left alone. The count of boxes taken out. */
 int dropLogoBoxesAtLineEndsH_KSC(COMP_BOX *lines);
 
-/* A logo left in pieces (a solid square that a local-mean binarisation hollows to its corners):
- * a short line (at most four members) and the members of a longer line lying within its reach
- * along the line, all beside the longer line's other members (at least three), together an
- * outline, no piece reaching into the middle third of their union either way; when the union
- * passes dropLogoBoxesAtLineEndsH_KSC's tests against those other members (about square, at
- * least 1.3 times as high as the tallest of them, apart by a quarter of its height) the pieces
- * are deleted, the short line with them, and the longer line shrinks to its other members. The
- * count of boxes taken out. */
+/* A logo left in pieces (a solid shape that a local-mean binarisation hollows to its outline,
+ * corners or arcs): the first one to eight members from one end of a line together with the
+ * short lines (at most four members) lying within their reach along it, all before the line's
+ * other members (at least three) and together an outline, no piece reaching into the middle
+ * third of their union either way. When the union passes dropLogoBoxesAtLineEndsH_KSC's tests
+ * against those other members (about square, at least 1.3 times as high as the tallest of
+ * them, apart by a quarter of its height) the pieces and the short lines are deleted and the
+ * line shrinks to its other members. The upper pieces alone (the whole-card layout cut the
+ * lower ones off into a region of their own) go when there are two or more, each at most half
+ * as high as the tallest other member and wholly above the others' middle row, their union at
+ * least 1.3 times that height wide with nothing in the middle third of its width, and a quarter
+ * of that width before the others. The count of boxes taken out. */
 int dropSplitLogosAtLineEndsH_KSC(COMP_BOX *lines);
 
 /* A picture user field that the page's ruled lines cross as a grid (at least two horizontal

@@ -616,9 +616,9 @@ TEST(KscPipeline, ARefusedTableLayoutKeepsThePictureUserField) {
     EXPECT_EQ(countFld(stage.cells.layoutFld->Np->subfld), 4);
 }
 
-// A logo hollowed to its four corners: two corners in the text line, two in a short line of
-// their own. Taken out with the short line when the corners frame an empty square that would
-// pass as a logo box; kept when the pieces fill the square's middle (two stacked words), when
+// A logo hollowed to its outline: corners or arcs in the text line, the lower ones in a short
+// line of their own. Taken out with the short line when the pieces frame an empty square that
+// would pass as a logo box; kept when the pieces fill the square's middle (two stacked words), when
 // the square is not 1.3 times the text's height, or when it stands closer than a quarter of its
 // height to the text.
 TEST(KscPipeline, ALogoInPiecesAtALineEndLeavesTheLine) {
@@ -638,6 +638,18 @@ TEST(KscPipeline, ALogoInPiecesAtALineEndLeavesTheLine) {
     } cases[] = {
         {"corners of a square 48 high, 12 before the text", corners(40, 2, 48), true},
         {"corners of a square 48 high, 12 behind the text", corners(210, 2, 48), true},
+        {"arcs of a circle 48 high, the bottom arc a short line beneath",
+         {{{40, 10, 45, 20}, {40, 30, 45, 40}, {50, 2, 60, 6}, {68, 2, 78, 6}, {82, 10, 87, 20},
+           {82, 30, 87, 40}},
+          {{50, 45, 78, 49}}},
+         true},
+        {"the two upper corners alone, the lower ones cut off", {corners(40, 2, 48).first, {}},
+         true},
+        {"upper corners reaching the text's middle row", {{{40, 14, 51, 25}, {76, 14, 87, 25}}, {}},
+         false},
+        {"upper marks filling the middle of their span", {{{40, 2, 51, 13}, {58, 2, 69, 13},
+                                                          {76, 2, 87, 13}}, {}},
+         false},
         {"two stacked words filling the square", {{{40, 2, 87, 24}}, {{40, 27, 87, 49}}}, false},
         {"corners of a square 36 high (under 1.3 times the text)", corners(52, 8, 36), false},
         {"corners 8 before the text (under a quarter of the side)", corners(44, 2, 48), false},
@@ -660,10 +672,11 @@ TEST(KscPipeline, ALogoInPiecesAtALineEndLeavesTheLine) {
         Boxes first = c.pieces.first;
         first.insert(first.end(), text.begin(), text.end());
         COMP_BOX *line = addLine(first);
-        addLine(c.pieces.second);
+        const bool shortLine = !c.pieces.second.empty();
+        if (shortLine) addLine(c.pieces.second);
         const int pieces = static_cast<int>(c.pieces.first.size() + c.pieces.second.size());
         EXPECT_EQ(eng::dropSplitLogosAtLineEndsH_KSC(lines), c.dropped ? pieces : 0);
-        EXPECT_EQ(countBoxList(lines), c.dropped ? 1 : 2);
+        EXPECT_EQ(countBoxList(lines), shortLine && !c.dropped ? 2 : 1);
         Boxes left;
         for (const COMP_BOX *m = line->memberList->next; m != line->memberList; m = m->next)
             left.emplace_back(m->box, m->box + 4);
