@@ -54,9 +54,10 @@ struct Stage {
     Stage(const Stage &) = delete;
     Stage &operator=(const Stage &) = delete;
 
-    int16_t run() {
+    int16_t run(RuledLinePair *lines = nullptr) {
         RuledLinePair none{};
-        return CLGetLayoutfldFromUserfld_KSC(&cells, info.info(), text.get(), &none, nullptr);
+        return CLGetLayoutfldFromUserfld_KSC(&cells, info.info(), text.get(),
+                                             lines != nullptr ? lines : &none, nullptr);
     }
     FLD *addUserField(int32_t l, int32_t t, int32_t r, int32_t b, uint8_t letterDir) {
         FLD *f = appendFld(&cells.userFld);
@@ -223,6 +224,26 @@ TEST(KscPipeline, APageWithoutPixelsChangesNothing) {
 
 // Every allocation refused in turn: a failing run returns -111 and keeps the user fields (the
 // sanitizer build finds any list left behind).
+// The stage run again and again with one allocation more allowed each time until none is
+// refused: every refused run gives -111 with its one user field in place and no result. The
+// last status; refused counts the refused runs.
+int16_t runUntilLaidOut(Stage &stage, RuledLinePair *lines, long *refused) {
+    return vqtest::runUntilNoRefusal(
+        400, 37,
+        [&]() {
+            const int16_t status = stage.run(lines);
+            if (status != 1) {
+                EXPECT_EQ(countFld(stage.cells.userFld), 1);
+                EXPECT_EQ(countFld(stage.cells.layoutFld), 0);
+            }
+            return status;
+        },
+        [&](int16_t status, long failAt) {
+            ++*refused;
+            EXPECT_EQ(status, -111) << "refused from " << failAt;
+        });
+}
+
 TEST(KscPipeline, AFailingLayoutKeepsTheUserFields) {
     ConfidentReadings readings;
     PageComposer c(700, 400, 300);
@@ -233,20 +254,7 @@ TEST(KscPipeline, AFailingLayoutKeepsTheUserFields) {
     Stage stage(info);
     stage.addUserField(0, 0, 699, 399, 0);
     long refusedRuns = 0;
-    const int16_t last = vqtest::runUntilNoRefusal(
-        400, 37,
-        [&]() {
-            const int16_t status = stage.run();
-            if (status != 1) {
-                EXPECT_EQ(countFld(stage.cells.userFld), 1);
-                EXPECT_EQ(countFld(stage.cells.layoutFld), 0);
-            }
-            return status;
-        },
-        [&](int16_t status, long failAt) {
-            ++refusedRuns;
-            EXPECT_EQ(status, -111) << "refused from " << failAt;
-        });
+    const int16_t last = runUntilLaidOut(stage, nullptr, &refusedRuns);
     EXPECT_EQ(last, 1);
     EXPECT_GT(refusedRuns, 10);  // the run allocates: some runs met a refusal
     EXPECT_EQ(countFld(stage.cells.userFld), 0);
@@ -521,16 +529,13 @@ TEST(KscPipeline, APictureFieldCrossedByARuledGridIsLaidOutAsATable) {
         }
         PageInfo info(c.render());
         ASSERT_EQ(make_shrink_image_all(info.info()), 1);
-        RuledLinePair none{};
-        RuledLinePair *lines = &none;
+        RuledLinePair *lines = nullptr;  // none known
         if (t.rules) ASSERT_EQ(ExtractLines_KSC(info.info(), &lines), 1);
         Stage stage(info);
         FLD *user = stage.addUserField(drawn.box.left - 2, drawn.box.top - 2, drawn.box.right + 2,
                                        drawn.box.bottom + 2, 0);
         user->mode.formStyle = 254;
-        ASSERT_EQ(CLGetLayoutfldFromUserfld_KSC(&stage.cells, info.info(), stage.text.get(), lines,
-                                                nullptr),
-                  1);
+        ASSERT_EQ(stage.run(lines), 1);
         ASSERT_EQ(countFld(stage.cells.layoutFld), 1);
         const FLD *f = stage.cells.layoutFld->Np;
         if (t.cells == 0) {
@@ -594,21 +599,7 @@ TEST(KscPipeline, ARefusedTableLayoutKeepsThePictureUserField) {
                        drawn.box.bottom + 2, 0)
         ->mode.formStyle = 254;
     long refusedRuns = 0;
-    const int16_t last = vqtest::runUntilNoRefusal(
-        400, 37,
-        [&]() {
-            const int16_t status = CLGetLayoutfldFromUserfld_KSC(&stage.cells, info.info(),
-                                                                 stage.text.get(), lines, nullptr);
-            if (status != 1) {
-                EXPECT_EQ(countFld(stage.cells.userFld), 1);
-                EXPECT_EQ(countFld(stage.cells.layoutFld), 0);
-            }
-            return status;
-        },
-        [&](int16_t status, long failAt) {
-            ++refusedRuns;
-            EXPECT_EQ(status, -111) << "refused from " << failAt;
-        });
+    const int16_t last = runUntilLaidOut(stage, lines, &refusedRuns);
     EXPECT_EQ(last, 1);
     EXPECT_GT(refusedRuns, 10);
     ASSERT_EQ(countFld(stage.cells.layoutFld), 1);
