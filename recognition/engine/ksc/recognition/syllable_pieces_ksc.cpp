@@ -96,6 +96,28 @@ bool unionWins(const RECG &u, const RECG *a, const RECG *b, int32_t reliable, bo
     return true;
 }
 
+/* A vowel reaching back into the syllable's box makes the two one character: of the union's
+ * Hangul readings the closest is put first (the classifier lists its candidates by its coarse
+ * and fine stages, and a face far from the learnt ones often reads closest further down). */
+void closestSyllableFirst(RECG &u) {
+    int best = -1;
+    for (int i = 0; i < u.candCount && i < 10; ++i) {
+        if (isHangulSyllable(u.code[i]) && (best < 0 || u.dist[i] < u.dist[best])) best = i;
+    }
+    if (best <= 0) return;
+    const uint16_t code = u.code[best];
+    const int16_t dist = u.dist[best];
+    const auto flag = u.candFlag[best];
+    for (int i = best; i > 0; --i) {
+        u.code[i] = u.code[i - 1];
+        u.dist[i] = u.dist[i - 1];
+        u.candFlag[i] = u.candFlag[i - 1];
+    }
+    u.code[0] = code;
+    u.dist[0] = dist;
+    u.candFlag[0] = flag;
+}
+
 }  // namespace
 
 /*
@@ -125,6 +147,7 @@ int joinSyllablePieces_KSC(CPict *page, const FLD *fld, LINE_FLD *line) {
         const int status = recognizeBoxByClassifier_KSC(page, &u);
         if (status != ENG_OK) return status;
         const bool vowel = axis == 0 && isHangulSyllable(first(a)) && isRightVowel(first(b));
+        if (vowel && b->box[0] <= a->box[2]) closestSyllableFirst(u);
         if (!unionWins(u, a, b, reliable, vowel)) {
             a = b;
             continue;
