@@ -425,6 +425,11 @@ int16_t eng::layOutUserFields(CellStruct *cells, ImageInfo *info, CPict *textPic
         freeLayoutContextLists(&ctx);
         const uint8_t style = field->mode.formStyle;
         if (style == kDeletedStyle) continue;
+        if (style == kPictureStyle && chains.pictureField != nullptr) {
+            const int laid = chains.pictureField(field, cells, info, textPict, ruledLines);
+            if (laid == ENG_ERR_MEMORY) return fail();
+            if (laid == 1) continue;
+        }
         if (style == kPictureStyle || style == kRuledLineStyle) {
             if (copyFixedUserField(field, cells) != ENG_OK) return fail();
             continue;

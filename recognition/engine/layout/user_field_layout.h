@@ -24,6 +24,11 @@ struct UserFieldChains {
     /* On a failure the user fields stay and only the four result lists are emptied (false:
      * every list of the CellStruct is freed). */
     bool keepUserFldOnFailure;
+    /* A picture user field (form style 254) before it is copied as a picture: 1 when the build
+     * laid it out itself into cells' result lists, 0 to copy it as a picture, -111 (nothing of
+     * it left in cells). Null: every picture field is copied. */
+    int (*pictureField)(const FLD *field, CellStruct *cells, ImageInfo *info, CPict *textPict,
+                        RuledLinePair *ruledLines) = nullptr;
 };
 
 /* CLGetLayoutfldFromUserfld's arguments, results and statuses, with chains. */

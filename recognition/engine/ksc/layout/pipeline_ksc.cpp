@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <vector>
 
 #include "blocks_fields_ksc.h"
 #include "common_boxes.h"
@@ -105,6 +106,137 @@ int dropLogoBoxesAtLineEndsH_KSC(COMP_BOX *lines) {
     return dropped;
 }
 
+namespace {
+
+void extend(int32_t *u, const int32_t *b) {
+    u[0] = std::min(u[0], b[0]);
+    u[1] = std::min(u[1], b[1]);
+    u[2] = std::max(u[2], b[2]);
+    u[3] = std::max(u[3], b[3]);
+}
+
+void refreshLineBox(COMP_BOX *line) {
+    int32_t box[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (COMP_BOX *m = line->memberList->next; m != line->memberList; m = m->next)
+        extend(box, m->box);
+    std::copy(box, box + 4, line->box);
+}
+
+}  // namespace
+
+namespace {
+
+bool within(const int32_t *b, int32_t x0, int32_t x1) {
+    return b[0] >= x0 && b[2] <= x1;
+}
+
+// The upper pieces of a hollowed logo whose lower part the whole-card layout cut off into a
+// region of its own (its corners or arcs apart by the logo's white middle): the k pieces at
+// the end (union u) each at most half as high as the tallest other member and wholly above the
+// others' middle row, their union at least 1.3 times that height wide, none in the middle
+// third of its width, and a quarter of that width before the others (gap).
+bool upperHalfOfOutline(const std::vector<COMP_BOX *> &byEnd, size_t k, const int32_t *u,
+                        int32_t gap) {
+    if (k < 2) return false;
+    int32_t tallest = 0, top = INT32_MAX, bottom = INT32_MIN;
+    for (size_t i = k; i < byEnd.size(); ++i) {
+        const int32_t *b = byEnd[i]->box;
+        tallest = std::max(tallest, b[3] - b[1] + 1);
+        top = std::min(top, b[1]);
+        bottom = std::max(bottom, b[3]);
+    }
+    const int32_t w = u[2] - u[0] + 1, middle = top + (bottom - top) / 2;
+    if (10 * w < 13 * tallest || 4 * gap < w) return false;
+    for (size_t i = 0; i < k; ++i) {
+        const int32_t *b = byEnd[i]->box;
+        if (2 * (b[3] - b[1] + 1) > tallest || b[3] >= middle) return false;
+        if (b[2] >= u[0] + w / 3 && b[0] <= u[2] - w / 3) return false;
+    }
+    return true;
+}
+
+// The pieces of a hollowed logo at one end of line (head: the left end): the first k members
+// from that end with the members of the short lines (at most four members) within their reach
+// along the line. Returns whether they pass as a logo against the line's other members; u is
+// their union.
+bool logoAtEnd(COMP_BOX *lines, COMP_BOX *line, const std::vector<COMP_BOX *> &byEnd, size_t k,
+               bool head, int32_t *u) {
+    u[0] = u[1] = INT32_MAX;
+    u[2] = u[3] = INT32_MIN;
+    for (size_t i = 0; i < k; ++i) extend(u, byEnd[i]->box);
+    int32_t tallest = 0, near = head ? INT32_MAX : INT32_MIN;
+    for (size_t i = k; i < byEnd.size(); ++i) {
+        const int32_t *b = byEnd[i]->box;
+        tallest = std::max(tallest, b[3] - b[1] + 1);
+        near = head ? std::min(near, b[0]) : std::max(near, b[2]);
+    }
+    const int32_t x0 = u[0], x1 = u[2];
+    if (head ? near <= x1 : near >= x0) return false;
+    if (upperHalfOfOutline(byEnd, k, u, head ? near - u[2] - 1 : u[0] - near - 1)) return true;
+    for (COMP_BOX *other = lines->next; other != lines; other = other->next) {
+        COMP_BOX *rest = other->memberList;
+        if (other == line || rest == nullptr || countBoxList(rest) > 4) continue;
+        if (within(other->box, x0, x1)) extend(u, other->box);
+    }
+    const int32_t w = u[2] - u[0] + 1, h = u[3] - u[1] + 1;
+    const int32_t gap = head ? near - u[2] - 1 : u[0] - near - 1;
+    if (4 * w < 3 * h || 3 * w > 4 * h || 10 * h < 13 * tallest || 4 * gap < h) return false;
+    // An outline: no piece reaches into the middle third of the union either way.
+    const int32_t mid[4] = {u[0] + w / 3, u[1] + h / 3, u[2] - w / 3, u[3] - h / 3};
+    const auto clear = [&](const int32_t *b) {
+        return b[0] > mid[2] || b[2] < mid[0] || b[1] > mid[3] || b[3] < mid[1];
+    };
+    for (size_t i = 0; i < k; ++i)
+        if (!clear(byEnd[i]->box)) return false;
+    for (COMP_BOX *other = lines->next; other != lines; other = other->next) {
+        COMP_BOX *rest = other->memberList;
+        if (other == line || rest == nullptr || countBoxList(rest) > 4) continue;
+        if (!within(other->box, x0, x1)) continue;
+        for (const COMP_BOX *m = rest->next; m != rest; m = m->next)
+            if (!clear(m->box)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int dropSplitLogosAtLineEndsH_KSC(COMP_BOX *lines) {
+    if (lines == nullptr) return 0;
+    constexpr size_t kMostPieces = 8;
+    int dropped = 0;
+    for (COMP_BOX *line = lines->next; line != lines; line = line->next) {
+        COMP_BOX *members = line->memberList;
+        if (members == nullptr || countBoxList(members) < 4) continue;
+        for (const bool head : {true, false}) {
+            std::vector<COMP_BOX *> byEnd;
+            for (COMP_BOX *m = members->next; m != members; m = m->next) byEnd.push_back(m);
+            std::stable_sort(byEnd.begin(), byEnd.end(), [&](const COMP_BOX *a, const COMP_BOX *b) {
+                return head ? a->box[0] < b->box[0] : a->box[2] > b->box[2];
+            });
+            int32_t u[4];
+            size_t k = 1;
+            while (k <= kMostPieces && k + 3 <= byEnd.size() &&
+                   !logoAtEnd(lines, line, byEnd, k, head, u))
+                ++k;
+            if (k > kMostPieces || k + 3 > byEnd.size()) continue;
+            // The pieces, the short lines within their reach, and the line's box.
+            int32_t reach[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+            for (size_t i = 0; i < k; ++i) extend(reach, byEnd[i]->box);
+            for (size_t i = 0; i < k; ++i) deleteBoxNode(byEnd[i]);
+            dropped += static_cast<int>(k);
+            for (COMP_BOX *other = lines->next; other != lines; other = other->next) {
+                COMP_BOX *rest = other->memberList;
+                if (other == line || rest == nullptr || countBoxList(rest) > 4) continue;
+                if (!within(other->box, reach[0], reach[2])) continue;
+                dropped += countBoxList(rest);
+                other = deleteBoxNode(other);
+            }
+            refreshLineBox(line);
+        }
+    }
+    return dropped;
+}
+
 int layOutUserFieldH_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *exclude) {
     fmode &m = ctx->fmode;
     sortBoxListByTop(ctx->compList);
@@ -132,6 +264,7 @@ int layOutUserFieldH_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *e
     m.columnN = 1;
     KSC_STEP(groupCharsIntoLinesH_KSC(ctx, (ctx->gapX + ctx->charW) * 20));
     dropLogoBoxesAtLineEndsH_KSC(ctx->compList);
+    dropSplitLogosAtLineEndsH_KSC(ctx->compList);
     KSC_STEP(measureUserFieldLines(ctx, false));
     KSC_STEP(markRubyBoxesH(ctx));
     KSC_STEP(deleteDenseNoiseBoxesH(ctx));
@@ -270,6 +403,77 @@ int layOutUserFieldV_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *)
     return ENG_OK;
 }
 
+namespace {
+
+// The page's ruled lines of one direction lying in box and running over at least 80 % of its
+// side along them. The play of 8 pixels is a byte: the horizontal scan ends its lines on byte
+// boundaries, up to 7 pixels beyond the ink.
+int32_t crossingRules(const RULED_LINE *head, const int32_t *box, bool horizontal) {
+    if (head == nullptr) return 0;
+    const int32_t along = horizontal ? box[2] - box[0] + 1 : box[3] - box[1] + 1;
+    int32_t n = 0;
+    for (const RULED_LINE *l = head->next; l != nullptr && l != head; l = l->next) {
+        const int32_t x0 = std::min(l->x0, l->x1), x1 = std::max(l->x0, l->x1);
+        const int32_t y0 = std::min(l->y0, l->y1), y1 = std::max(l->y0, l->y1);
+        if (x0 < box[0] - 8 || x1 > box[2] + 8 || y0 < box[1] - 8 || y1 > box[3] + 8) continue;
+        const int32_t length = horizontal ? x1 - x0 + 1 : y1 - y0 + 1;
+        if (100 * int64_t{length} >= 80 * int64_t{along}) ++n;
+    }
+    return n;
+}
+
+// Whether a table field of list has a cell holding a text line.
+bool hasTextCell(const FLD *list) {
+    if (list == nullptr) return false;
+    for (const FLD *f = list->Np; f != list; f = f->Np) {
+        if (f->mode.areaType != 102 || f->subfld == nullptr) continue;
+        for (const FLD *c = f->subfld->Np; c != f->subfld; c = c->Np)
+            if (c->Lp != nullptr && c->Lp->Np != c->Lp) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+/*
+ * layOutRuledGridField_KSC
+ *   The whole-card layout keeps a ruled table as one picture region: the cells' words lie
+ *   inside the rules' bounding box and leave the page box set, and the region of the rules
+ *   alone is marked a picture. A picture field that the page's ruled lines cross as a grid (at
+ *   least two horizontal and two vertical rules over 80 % of its sides, three in one direction)
+ *   is laid out as a table field with the rules as drawn (table mode, rules by hand, both
+ *   directions), its cells on their grid positions; when no cell holds a text line it stays a
+ *   picture.
+ *   Return: 1 laid out into cells; 0 to be copied as a picture; -111 (nothing added to cells)
+ */
+int layOutRuledGridField_KSC(const FLD *field, CellStruct *cells, ImageInfo *info,
+                             CPict *textPict, RuledLinePair *ruledLines) {
+    if (ruledLines == nullptr) return 0;
+    const int32_t h = crossingRules(ruledLines->horizontal, field->Fbox, true);
+    const int32_t v = crossingRules(ruledLines->vertical, field->Fbox, false);
+    if (h < 2 || v < 2 || (h < 3 && v < 3)) return 0;
+    CellStruct table;
+    InitCellStruct(&table);
+    FLD *user = appendFld(&table.userFld);
+    if (user == nullptr) return ENG_ERR_MEMORY;
+    std::copy(field->Fbox, field->Fbox + 4, user->Fbox);
+    user->mode = field->mode;
+    user->mode.formStyle = kTableStyle;
+    user->mode.areaType = 0;
+    if (user->mode.letterDir > 1) user->mode.letterDir = 0;
+    user->mode.judgeKeisen = 1;
+    user->mode.hline = 0;
+    user->mode.vline = 0;
+    user->mode.cellConnect = 0;
+    const int status = layoutEachUserField_KSC(&table, info, textPict, ruledLines, 0, nullptr);
+    int laid = status == ENG_ERR_MEMORY ? ENG_ERR_MEMORY : 0;
+    if (status == ENG_OK && hasTextCell(table.layoutFld)) {
+        laid = moveFieldResults(&table, cells) == ENG_OK ? 1 : ENG_ERR_MEMORY;
+    }
+    freeCellStructLists(&table);
+    return laid;
+}
+
 }  // namespace eng
 
 /*
@@ -285,8 +489,8 @@ int layOutUserFieldV_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *)
  */
 int16_t CLGetLayoutfldFromUserfld_KSC(CellStruct *cells, ImageInfo *info, CPict *textPict,
                                       RuledLinePair *ruledLines, FLD *exclude) {
-    static const eng::UserFieldChains koreanChains = {eng::layOutUserFieldH_KSC,
-                                                      eng::layOutUserFieldV_KSC, true};
+    static const eng::UserFieldChains koreanChains = {
+        eng::layOutUserFieldH_KSC, eng::layOutUserFieldV_KSC, true, eng::layOutRuledGridField_KSC};
     return eng::layOutUserFields(cells, info, textPict, ruledLines, exclude, koreanChains);
 }
 

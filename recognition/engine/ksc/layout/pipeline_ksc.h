@@ -3,7 +3,8 @@
  *
  *   Entry           CLGetLayoutfldFromUserfld_KSC (enomen_ksc.h)
  *   Chains          layOutUserFieldH_KSC, layOutUserFieldV_KSC
- *   Line ends       dropLogoBoxesAtLineEndsH_KSC
+ *   Line ends       dropLogoBoxesAtLineEndsH_KSC, dropSplitLogosAtLineEndsH_KSC
+ *   Ruled grids     layOutRuledGridField_KSC
  *   Box sets        mergeOverlappingBoxesOfSet_KSC, squareBoxesOfSet_KSC
  *   Drivers         layoutEachUserField_KSC, layoutFieldsForRecognition_KSC,
  *                   relabelFromAlternateImage_KSC (cardLayoutRegion_KSC: ksc_layout.h)
@@ -31,6 +32,28 @@ int layOutUserFieldV_KSC(LayoutContext_KSC *ctx, CellStruct *local, const FLD *e
  * is taken out of the line and deleted, and the line shrinks to its other members. Lines of
  * fewer than three members are left alone. The count of boxes taken out. */
 int dropLogoBoxesAtLineEndsH_KSC(COMP_BOX *lines);
+
+/* A logo left in pieces (a solid shape that a local-mean binarisation hollows to its outline,
+ * corners or arcs): the first one to eight members from one end of a line together with the
+ * short lines (at most four members) lying within their reach along it, all before the line's
+ * other members (at least three) and together an outline, no piece reaching into the middle
+ * third of their union either way. When the union passes dropLogoBoxesAtLineEndsH_KSC's tests
+ * against those other members (about square, at least 1.3 times as high as the tallest of
+ * them, apart by a quarter of its height) the pieces and the short lines are deleted and the
+ * line shrinks to its other members. The upper pieces alone (the whole-card layout cut the
+ * lower ones off into a region of their own) go when there are two or more, each at most half
+ * as high as the tallest other member and wholly above the others' middle row, their union at
+ * least 1.3 times that height wide with nothing in the middle third of its width, and a quarter
+ * of that width before the others. The count of boxes taken out. */
+int dropSplitLogosAtLineEndsH_KSC(COMP_BOX *lines);
+
+/* A picture user field that the page's ruled lines cross as a grid (at least two horizontal
+ * and two vertical rules running over 80 % of its sides, three in one direction) laid out as
+ * a table with its rules as drawn into cells' result lists: a table field whose cells lie on
+ * their grid positions. 1 when laid out; 0 (no grid, or no cell holding a text line) when the
+ * field is to stay a picture; -111. */
+int layOutRuledGridField_KSC(const FLD *field, CellStruct *cells, ImageInfo *info,
+                             CPict *textPict, RuledLinePair *ruledLines);
 
 /* The engine's per-region and per-field drivers as this build compiles them: on the Korean
  * context (cleared before, lists released after every region) and the Korean region layout;

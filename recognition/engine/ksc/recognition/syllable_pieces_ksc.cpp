@@ -73,13 +73,49 @@ bool withinPitch(const RECG *a, const RECG *b, int axis, int32_t pitch) {
     return extent * 100 <= pitch * kPitchPct && gap * 100 <= pitch * kGapPct;
 }
 
-/* Whether the union's reading u takes the place of a and b. */
-bool unionWins(const RECG &u, const RECG *a, const RECG *b, int32_t reliable) {
-    if (u.candCount < 1 || !isHangulSyllable(u.code[0]) || u.dist[0] >= reliable) return false;
+/* A vowel letter that stands right of its consonant in a syllable (ㅏ ㅐ ㅑ ㅒ ㅓ ㅔ ㅕ ㅖ, ㅣ).
+ * Hangul text writes no such letter alone: one read behind a syllable is a part of it that
+ * stands apart (화 read as 호 and ㅏ, 학 as 힉 and the branch of ㅏ). */
+bool isRightVowel(uint16_t c) {
+    return (c >= 0xA4BF && c <= 0xA4C6) || c == 0xA4D3;
+}
+
+/* Whether the union's reading u takes the place of a and b. A syllable followed by a right
+ * vowel along a horizontal line (vowel true) is read together up to 1.5 times the reliable
+ * distance, a face far from the learnt ones reading whole syllables that far; when the vowel
+ * reaches back into the syllable's box the two are one character whatever the syllable piece
+ * read, so the union need not read closer than it. */
+bool unionWins(const RECG &u, const RECG *a, const RECG *b, int32_t reliable, bool vowel) {
+    const int32_t limit = vowel ? reliable * 3 / 2 : reliable;
+    if (u.candCount < 1 || !isHangulSyllable(u.code[0]) || u.dist[0] >= limit) return false;
+    const bool overlapping = vowel && b->box[0] <= a->box[2];
     for (const RECG *piece : {a, b}) {
+        if (overlapping) break;
         if (isHangulSyllable(first(piece)) && u.dist[0] >= piece->dist[0]) return false;
     }
     return true;
+}
+
+/* A vowel reaching back into the syllable's box makes the two one character: of the union's
+ * Hangul readings the closest is put first (the classifier lists its candidates by its coarse
+ * and fine stages, and a face far from the learnt ones often reads closest further down). */
+void closestSyllableFirst(RECG &u) {
+    int best = -1;
+    for (int i = 0; i < u.candCount && i < 10; ++i) {
+        if (isHangulSyllable(u.code[i]) && (best < 0 || u.dist[i] < u.dist[best])) best = i;
+    }
+    if (best <= 0) return;
+    const uint16_t code = u.code[best];
+    const int16_t dist = u.dist[best];
+    const auto flag = u.candFlag[best];
+    for (int i = best; i > 0; --i) {
+        u.code[i] = u.code[i - 1];
+        u.dist[i] = u.dist[i - 1];
+        u.candFlag[i] = u.candFlag[i - 1];
+    }
+    u.code[0] = code;
+    u.dist[0] = dist;
+    u.candFlag[0] = flag;
 }
 
 }  // namespace
@@ -110,7 +146,9 @@ int joinSyllablePieces_KSC(CPict *page, const FLD *fld, LINE_FLD *line) {
         unionBox(a, b, u.box);
         const int status = recognizeBoxByClassifier_KSC(page, &u);
         if (status != ENG_OK) return status;
-        if (!unionWins(u, a, b, reliable)) {
+        const bool vowel = axis == 0 && isHangulSyllable(first(a)) && isRightVowel(first(b));
+        if (vowel && b->box[0] <= a->box[2]) closestSyllableFirst(u);
+        if (!unionWins(u, a, b, reliable, vowel)) {
             a = b;
             continue;
         }

@@ -226,12 +226,14 @@ std::string shortfalls(const Card &card, const Road &road) {
     std::ostringstream out;
     if (road.status != 1) out << "road status " << road.status << "\n";
     const std::vector<LaidField> fields = laidFields(road.cells.layoutFld);
-    // One field per block: the fields holding a line of the block (its middle).
+    // One field per block: the text fields and table cells holding a line of the block (a
+    // table field, 102, only gathers its cells).
     for (size_t b = 0; b < card.blocks.size(); ++b) {
         std::vector<size_t> holders;
         for (size_t f = 0; f < fields.size(); ++f) {
             for (const TruthLine &t : card.blocks[b]) {
-                if (holds(fields[f].box, t.box) && fields[f].areaType != 101) {
+                if (holds(fields[f].box, t.box) && fields[f].areaType != 101 &&
+                    fields[f].areaType != 102) {
                     holders.push_back(f);
                     break;
                 }
@@ -370,13 +372,10 @@ TEST_F(KscComposedLayout, CardsAreLaidOutAsComposed) {
 }
 
 // A ruled 2 x 2 table beside the telephone line: every cell's word a text field of its own on
-// the cell's grid position. Disabled: the whole-card layout makes the table a picture region. Its
-// page box set drops every box lying inside another box, and the cells' words lie inside the
-// bounding box of the table's rules (one component), so the region holds the rules alone; the
-// picture marks then take a region with a box over 0.32 inch for a picture, and the region
-// classifier calls the rules a picture of the second kind (104). The user fields carry no table
-// style, so the user-field layout would give no grid positions either.
-TEST_F(KscComposedLayout, DISABLED_RuledTableCellsAreTextFieldsOnTheirGrid) {
+// the cell's grid position. The whole-card layout makes the table one picture region (the
+// words lie inside the rules' bounding box); the user-field layout lays a picture region that
+// the page's ruled lines cross as a grid out as a table.
+TEST_F(KscComposedLayout, RuledTableCellsAreTextFieldsOnTheirGrid) {
     for (const int16_t dpi : {300, 600}) {
         Card card = composeCard("Noto Sans CJK KR", dpi, Writing::Horizontal, true);
         ASSERT_TRUE(card.ok) << "Noto Sans CJK KR is not installed";

@@ -54,9 +54,10 @@ struct Stage {
     Stage(const Stage &) = delete;
     Stage &operator=(const Stage &) = delete;
 
-    int16_t run() {
+    int16_t run(RuledLinePair *lines = nullptr) {
         RuledLinePair none{};
-        return CLGetLayoutfldFromUserfld_KSC(&cells, info.info(), text.get(), &none, nullptr);
+        return CLGetLayoutfldFromUserfld_KSC(&cells, info.info(), text.get(),
+                                             lines != nullptr ? lines : &none, nullptr);
     }
     FLD *addUserField(int32_t l, int32_t t, int32_t r, int32_t b, uint8_t letterDir) {
         FLD *f = appendFld(&cells.userFld);
@@ -223,6 +224,26 @@ TEST(KscPipeline, APageWithoutPixelsChangesNothing) {
 
 // Every allocation refused in turn: a failing run returns -111 and keeps the user fields (the
 // sanitizer build finds any list left behind).
+// The stage run again and again with one allocation more allowed each time until none is
+// refused: every refused run gives -111 with its one user field in place and no result. The
+// last status; refused counts the refused runs.
+int16_t runUntilLaidOut(Stage &stage, RuledLinePair *lines, long *refused) {
+    return vqtest::runUntilNoRefusal(
+        400, 37,
+        [&]() {
+            const int16_t status = stage.run(lines);
+            if (status != 1) {
+                EXPECT_EQ(countFld(stage.cells.userFld), 1);
+                EXPECT_EQ(countFld(stage.cells.layoutFld), 0);
+            }
+            return status;
+        },
+        [&](int16_t status, long failAt) {
+            ++*refused;
+            EXPECT_EQ(status, -111) << "refused from " << failAt;
+        });
+}
+
 TEST(KscPipeline, AFailingLayoutKeepsTheUserFields) {
     ConfidentReadings readings;
     PageComposer c(700, 400, 300);
@@ -233,20 +254,7 @@ TEST(KscPipeline, AFailingLayoutKeepsTheUserFields) {
     Stage stage(info);
     stage.addUserField(0, 0, 699, 399, 0);
     long refusedRuns = 0;
-    const int16_t last = vqtest::runUntilNoRefusal(
-        400, 37,
-        [&]() {
-            const int16_t status = stage.run();
-            if (status != 1) {
-                EXPECT_EQ(countFld(stage.cells.userFld), 1);
-                EXPECT_EQ(countFld(stage.cells.layoutFld), 0);
-            }
-            return status;
-        },
-        [&](int16_t status, long failAt) {
-            ++refusedRuns;
-            EXPECT_EQ(status, -111) << "refused from " << failAt;
-        });
+    const int16_t last = runUntilLaidOut(stage, nullptr, &refusedRuns);
     EXPECT_EQ(last, 1);
     EXPECT_GT(refusedRuns, 10);  // the run allocates: some runs met a refusal
     EXPECT_EQ(countFld(stage.cells.userFld), 0);
@@ -482,3 +490,196 @@ TEST(KscPipeline, LogoBoxAtALineEndLeavesTheLine) {
 }
 
 }  // namespace
+
+// A picture user field over ruled cells, with the page's ruled lines: laid out as a table field
+// whose cells sit on their grid positions and hold their words when the rules form a grid of
+// cells holding text; kept a picture for a single framed cell, a grid with no text and when no
+// ruled line is known.
+TEST(KscPipeline, APictureFieldCrossedByARuledGridIsLaidOutAsATable) {
+    ConfidentReadings readings;
+    struct Case {
+        const char *what;
+        int rows, cols;
+        bool words, rules;
+        size_t cells;  // table cells expected; 0: the field stays a picture
+    };
+    const Case cases[] = {
+        {"2 x 2 grid with words", 2, 2, true, true, 4},
+        {"1 x 3 grid with words", 1, 3, true, true, 3},
+        {"one framed cell with a word", 1, 1, true, true, 0},
+        {"2 x 2 grid without words", 2, 2, false, true, 0},
+        {"2 x 2 grid, no ruled lines known", 2, 2, true, false, 0},
+    };
+    const char *words[] = {"부서", "직위", "영업", "과장"};
+    for (const Case &t : cases) {
+        SCOPED_TRACE(t.what);
+        PageComposer c(1300, 800, 300);
+        const vqtest::DrawnTable drawn =
+            c.table(200, 150, std::vector<int32_t>(t.cols, 240), std::vector<int32_t>(t.rows, 110),
+                    3);
+        std::vector<PageBox> ink;
+        for (int r = 0; r < t.rows && t.words; ++r) {
+            for (int k = 0; k < t.cols; ++k) {
+                const PageBox &cell = drawn.cells[r][k];
+                const auto text =
+                    c.text(kFace, words[(r * t.cols + k) % 4], cell.left + 40, cell.top + 30, 44);
+                if (!text) GTEST_SKIP() << kFace << " is not installed";
+                ink.push_back(text->box);
+            }
+        }
+        PageInfo info(c.render());
+        ASSERT_EQ(make_shrink_image_all(info.info()), 1);
+        RuledLinePair *lines = nullptr;  // none known
+        if (t.rules) ASSERT_EQ(ExtractLines_KSC(info.info(), &lines), 1);
+        Stage stage(info);
+        FLD *user = stage.addUserField(drawn.box.left - 2, drawn.box.top - 2, drawn.box.right + 2,
+                                       drawn.box.bottom + 2, 0);
+        user->mode.formStyle = 254;
+        ASSERT_EQ(stage.run(lines), 1);
+        ASSERT_EQ(countFld(stage.cells.layoutFld), 1);
+        const FLD *f = stage.cells.layoutFld->Np;
+        if (t.cells == 0) {
+            EXPECT_EQ(f->mode.areaType, 101);
+            EXPECT_EQ(boxesOf(stage.cells.layoutFld),
+                      (std::vector<std::vector<int32_t>>{{user->Fbox, user->Fbox + 4}}));
+            continue;
+        }
+        ASSERT_EQ(f->mode.areaType, 102);
+        ASSERT_EQ(static_cast<size_t>(countFld(f->subfld)), t.cells);
+        size_t i = 0;
+        for (const FLD *cell = f->subfld->Np; cell != f->subfld; cell = cell->Np, ++i) {
+            const int r = static_cast<int>(i) / t.cols, k = static_cast<int>(i) % t.cols;
+            EXPECT_EQ(cell->mode.areaType, 103) << i;
+            EXPECT_EQ(cell->row, r + 1) << i;
+            EXPECT_EQ(cell->col, k + 1) << i;
+            ASSERT_EQ(countLineFld(cell->Lp), 1) << i;
+            const int32_t *b = cell->Lp->Np->box;
+            const PageBox &word = ink[i];
+            EXPECT_TRUE(b[0] <= word.left && b[1] <= word.top && word.right <= b[2] &&
+                        word.bottom <= b[3])
+                << i << ": the cell's line holds its word";
+        }
+        // The words reach the text-only image, the rules do not.
+        long kept = 0, inked = 0;
+        for (const PageBox &w : ink) {
+            for (int32_t y = w.top; y <= w.bottom; ++y) {
+                for (int32_t x = w.left; x <= w.right; ++x) {
+                    inked += vqtest::bitAt(*info.page(), x, y);
+                    kept += vqtest::bitAt(*stage.text, x, y);
+                }
+            }
+        }
+        EXPECT_EQ(kept, inked);
+        long ruleInk = 0;
+        for (int32_t x = drawn.box.left; x <= drawn.box.right; ++x)
+            ruleInk += vqtest::bitAt(*stage.text, x, drawn.box.top + 1);
+        EXPECT_EQ(ruleInk, 0);
+    }
+}
+
+// Refused allocations in the table layout of a ruled picture field: -111 with the user field in
+// place and no result left, and a run without refusal gives the table.
+TEST(KscPipeline, ARefusedTableLayoutKeepsThePictureUserField) {
+    ConfidentReadings readings;
+    PageComposer c(900, 500, 300);
+    const vqtest::DrawnTable drawn = c.table(100, 100, {240, 240}, {110, 110}, 3);
+    for (int r = 0; r < 2; ++r) {
+        for (int k = 0; k < 2; ++k) {
+            const PageBox &cell = drawn.cells[r][k];
+            if (!c.text(kFace, "과장", cell.left + 40, cell.top + 30, 44))
+                GTEST_SKIP() << kFace << " is not installed";
+        }
+    }
+    PageInfo info(c.render());
+    ASSERT_EQ(make_shrink_image_all(info.info()), 1);
+    RuledLinePair *lines = nullptr;
+    ASSERT_EQ(ExtractLines_KSC(info.info(), &lines), 1);
+    Stage stage(info);
+    stage.addUserField(drawn.box.left - 2, drawn.box.top - 2, drawn.box.right + 2,
+                       drawn.box.bottom + 2, 0)
+        ->mode.formStyle = 254;
+    long refusedRuns = 0;
+    const int16_t last = runUntilLaidOut(stage, lines, &refusedRuns);
+    EXPECT_EQ(last, 1);
+    EXPECT_GT(refusedRuns, 10);
+    ASSERT_EQ(countFld(stage.cells.layoutFld), 1);
+    EXPECT_EQ(stage.cells.layoutFld->Np->mode.areaType, 102);
+    EXPECT_EQ(countFld(stage.cells.layoutFld->Np->subfld), 4);
+}
+
+// A logo hollowed to its outline: corners or arcs in the text line, the lower ones in a short
+// line of their own. Taken out with the short line when the pieces frame an empty square that
+// would pass as a logo box; kept when the pieces fill the square's middle (two stacked words), when
+// the square is not 1.3 times the text's height, or when it stands closer than a quarter of its
+// height to the text.
+TEST(KscPipeline, ALogoInPiecesAtALineEndLeavesTheLine) {
+    using Boxes = std::vector<std::vector<int32_t>>;
+    // Three characters 30 high at a pitch of 34, from x = 100.
+    const Boxes text = {{100, 10, 129, 39}, {134, 10, 163, 39}, {168, 10, 197, 39}};
+    // The four 12-pixel corners of a square from (x, y), side s.
+    const auto corners = [](int32_t x, int32_t y, int32_t s) {
+        return std::pair<Boxes, Boxes>{{{x, y, x + 11, y + 11}, {x + s - 12, y, x + s - 1, y + 11}},
+                                       {{x, y + s - 12, x + 11, y + s - 1},
+                                        {x + s - 12, y + s - 12, x + s - 1, y + s - 1}}};
+    };
+    const struct Case {
+        const char *what;
+        std::pair<Boxes, Boxes> pieces;  // in the text line; the short line
+        bool dropped;
+    } cases[] = {
+        {"corners of a square 48 high, 12 before the text", corners(40, 2, 48), true},
+        {"corners of a square 48 high, 12 behind the text", corners(210, 2, 48), true},
+        {"arcs of a circle 48 high, the bottom arc a short line beneath",
+         {{{40, 10, 45, 20}, {40, 30, 45, 40}, {50, 2, 60, 6}, {68, 2, 78, 6}, {82, 10, 87, 20},
+           {82, 30, 87, 40}},
+          {{50, 45, 78, 49}}},
+         true},
+        {"the two upper corners alone, the lower ones cut off", {corners(40, 2, 48).first, {}},
+         true},
+        {"upper corners reaching the text's middle row", {{{40, 14, 51, 25}, {76, 14, 87, 25}}, {}},
+         false},
+        {"upper marks filling the middle of their span", {{{40, 2, 51, 13}, {58, 2, 69, 13},
+                                                          {76, 2, 87, 13}}, {}},
+         false},
+        {"two stacked words filling the square", {{{40, 2, 87, 24}}, {{40, 27, 87, 49}}}, false},
+        {"corners of a square 36 high (under 1.3 times the text)", corners(52, 8, 36), false},
+        {"corners 8 before the text (under a quarter of the side)", corners(44, 2, 48), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        COMP_BOX *lines = nullptr;
+        const auto addLine = [&](const Boxes &members) {
+            COMP_BOX *line = appendBoxNode(&lines);
+            int32_t box[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+            for (const auto &b : members) {
+                COMP_BOX *m = appendBoxNode(&line->memberList);
+                std::copy(b.begin(), b.end(), m->box);
+                for (int i = 0; i < 4; ++i)
+                    box[i] = i < 2 ? std::min(box[i], b[i]) : std::max(box[i], b[i]);
+            }
+            std::copy(box, box + 4, line->box);
+            return line;
+        };
+        Boxes first = c.pieces.first;
+        first.insert(first.end(), text.begin(), text.end());
+        COMP_BOX *line = addLine(first);
+        const bool shortLine = !c.pieces.second.empty();
+        if (shortLine) addLine(c.pieces.second);
+        const int pieces = static_cast<int>(c.pieces.first.size() + c.pieces.second.size());
+        EXPECT_EQ(eng::dropSplitLogosAtLineEndsH_KSC(lines), c.dropped ? pieces : 0);
+        EXPECT_EQ(countBoxList(lines), shortLine && !c.dropped ? 2 : 1);
+        Boxes left;
+        for (const COMP_BOX *m = line->memberList->next; m != line->memberList; m = m->next)
+            left.emplace_back(m->box, m->box + 4);
+        std::sort(left.begin(), left.end());
+        Boxes expected = c.dropped ? text : first;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(left, expected);
+        if (c.dropped) {
+            EXPECT_EQ(std::vector<int32_t>(line->box, line->box + 4),
+                      (std::vector<int32_t>{100, 10, 197, 39}));
+        }
+        freeBoxList(&lines);
+    }
+    EXPECT_EQ(eng::dropSplitLogosAtLineEndsH_KSC(nullptr), 0);
+}

@@ -369,6 +369,8 @@ TEST_F(KscLineCut, ASyllablesPiecesOnThePathAreJoinedWhenTheirUnionReadsBetter) 
     constexpr uint16_t kTeo = 0xC5CD, kTe = 0xC5D7, kBar = 0xA3FC, kTieut = 0xA4BC;
     constexpr uint16_t kHeavyBar = 0xA6AC, kCorner = 0xA1B8, kTeu = 0xC6AE, kTeuk = 0xC6AF;
     constexpr uint16_t kHo = 0xC8A3, kIeung = 0xA4B7, kHong = 0xC8AB;
+    // 화 as 호 + ㅏ, 학 as 힉 + the branch of ㅏ reaching into it, ㅗ (a vowel below) for ㅏ.
+    constexpr uint16_t kA = 0xA4BF, kHwa = 0xC8AD, kHik = 0xC8F8, kHak = 0xC7D0, kO = 0xA4C7;
     struct Piece {
         Box box;
         uint16_t code;
@@ -415,6 +417,34 @@ TEST_F(KscLineCut, ASyllablesPiecesOnThePathAreJoinedWhenTheirUnionReadsBetter) 
          {{{5, 0, 44, 24}, kHo, 769}, {{10, 40, 38, 52}, kIeung, 2441}},
          {{{5, 0, 44, 52}, {{kHong}, {400}}}},
          {kHo, kIeung}, {}, {}},
+        {"a vowel letter beside: the union reads worse than the syllable", false,
+         {{{0, 5, 22, 44}, kHo, 1000}, {{23, 5, 29, 44}, kA, 300}},
+         {{{0, 5, 29, 44}, {{kHwa}, {1150}}}},
+         {kHo, kA}, {}, {{0, 5, 29, 44}}},
+        {"a syllable and a vowel letter read better together", false,
+         {{{0, 5, 22, 44}, kHo, 1300}, {{23, 5, 29, 44}, kA, 300}},
+         {{{0, 5, 29, 44}, {{kHwa}, {1150}}}},
+         {kHwa}, {{0, 5, 29, 44}}, {{0, 5, 29, 44}}},
+        {"a vowel letter beside: the union at 1.5 times the reliable distance", false,
+         {{{0, 5, 22, 44}, kHo, 1300}, {{23, 5, 29, 44}, kA, 300}},
+         {{{0, 5, 29, 44}, {{kHwa}, {1200}}}},
+         {kHo, kA}, {}, {{0, 5, 29, 44}}},
+        {"a vowel branch reaching into the syllable's box", false,
+         {{{0, 5, 24, 44}, kHik, 600}, {{22, 5, 29, 30}, kA, 900}},
+         {{{0, 5, 29, 44}, {{kHak}, {1100}}}},
+         {kHak}, {{0, 5, 29, 44}}, {{0, 5, 29, 44}}},
+        {"a vowel branch reaching in: the union's closest syllable taken", false,
+         {{{0, 5, 24, 44}, kHik, 600}, {{22, 5, 29, 30}, kA, 900}},
+         {{{0, 5, 29, 44}, {{kHik, kA, kHak}, {1250, 1000, 1100}}}},
+         {kHak}, {{0, 5, 29, 44}}, {{0, 5, 29, 44}}},
+        {"a vowel letter that stands below, not beside", false,
+         {{{0, 5, 22, 44}, kHo, 1300}, {{23, 5, 29, 44}, kO, 300}},
+         {{{0, 5, 29, 44}, {{kHwa}, {1150}}}},
+         {kHo, kO}, {}, {{0, 5, 29, 44}}},
+        {"a vowel letter beside a syllable set vertically", true,
+         {{{5, 0, 44, 22}, kHo, 1300}, {{5, 23, 44, 29}, kA, 300}},
+         {{{5, 0, 44, 29}, {{kHwa}, {1150}}}},
+         {kHo, kA}, {}, {{5, 0, 44, 29}}},
         {"three pieces", false,
          {{{0, 5, 12, 30}, kTieut, 900}, {{14, 20, 36, 23}, kHeavyBar, 200},
           {{15, 30, 36, 44}, kCorner, 300}},
