@@ -551,8 +551,18 @@ bool markTownPart(FLD *list, RECG *p, int16_t number) {
     // read ５－１ｌ－ｌｌ, a ６ read ｄ): from a letter right after a digit to the word gap (a
     // space, or a gap wider than the one before the letter), before a Latin letter, up to four
     // characters that are digits, minus signs or letters like ０ and １ -- or one letter with a
-    // digit among its candidates -- are the number's. The town starts behind the gap.
-    if (RECG *d = charBefore(t, head); d != nullptr && isFullDigit(firstCode(d))) {
+    // digit among its candidates -- are the number's. The town starts behind the gap. So are
+    // they from a one or zero read as a letter right after the number's dash (４－ｌｏ－９). A
+    // wider gap before a minus or a digit (after the dash also before a lone one or zero read
+    // as a letter) is no word gap: small print sets the dash apart from the digits by more than two
+    // digits stand apart.
+    const RECG *d = charBefore(t, head);
+    const RECG *beforeDash =
+        d != nullptr && firstCode(d) == sj::kMinus ? charBefore(d, head) : nullptr;
+    const bool afterDigit = d != nullptr && isFullDigit(firstCode(d));
+    const bool afterNumberDash = beforeDash != nullptr && isFullDigit(firstCode(beforeDash)) &&
+                                 (isOneLikeLetter(firstCode(t)) || isZeroLikeLetter(firstCode(t)));
+    if (afterDigit || afterNumberDash) {
         const int32_t inside = gapBefore(t, head);
         std::vector<RECG *> run;
         RECG *town = nullptr;
@@ -560,7 +570,16 @@ bool markTownPart(FLD *list, RECG *p, int16_t number) {
             run.push_back(q);
             RECG *next = charAfter(q, head);
             if (next == nullptr) break;
-            if (firstCode(next) == sj::kSpace || next->box[0] - q->box[2] > inside) {
+            const bool space = firstCode(next) == sj::kSpace;
+            if (space || next->box[0] - q->box[2] > inside) {
+                const uint16_t c = firstCode(next);
+                // A lone one or zero read as a letter (no letter after it) is the number's too.
+                const RECG *afterNext = charAfter(next, head);
+                const bool digitLike =
+                    afterNumberDash && (isOneLikeLetter(c) || isZeroLikeLetter(c)) &&
+                    !(afterNext != nullptr &&
+                      (isFullCapital(firstCode(afterNext)) || isFullSmall(firstCode(afterNext))));
+                if (!space && (c == sj::kMinus || isFullDigit(c) || digitLike)) continue;
                 while (next != nullptr && firstCode(next) == sj::kSpace) {
                     next = charAfter(next, head);
                 }

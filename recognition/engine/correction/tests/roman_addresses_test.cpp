@@ -379,6 +379,14 @@ TEST_F(RomanAddresses, MisreadDigitsStayWithTheBlockNumber) {
         {{"５－１ｌ－ｌｌ", "Ｏｔｅｍａｃｈｉ"},
          "SSSSSSSRRRRRRRR",
          "５－１１－１１Ｏｔｅｍａｃｈｉ"},
+        // Small print: a one read as a letter right after the number's dash, and a dash set
+        // apart from the digits wider than they stand.
+        {{"４－ｌｏ－９", "Ｏｔｅｍａｃｈｉ"}, "SSSSSSRRRRRRRR", "４－１０－９Ｏｔｅｍａｃｈｉ"},
+        {{"４－ｌｏ", "－９", "Ｏｔｅｍａｃｈｉ"},
+         "SSSSSSRRRRRRRR",
+         "４－１０－９Ｏｔｅｍａｃｈｉ"},
+        {{"４－ｌ", "Ｏｔｅｍａｃｈｉ"}, "SSSRRRRRRRR", "４－１Ｏｔｅｍａｃｈｉ"},
+        {{"４－ｌ", "Ｏ", "　", "Ｏｔｅｍａｃｈｉ"}, "SSSSSRRRRRRRR", "４－１０　Ｏｔｅｍａｃｈｉ"},
         // A digit read as a Cyrillic letter starts no town name.
         {{"б－８－５Ｏｔｅｍａｃｈｉ"}, "SSSSSRRRRRRRR", "б－８－５Ｏｔｅｍａｃｈｉ"},
     };
