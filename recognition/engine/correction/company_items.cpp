@@ -414,6 +414,15 @@ bool piecesApart(const std::vector<RECG *> &chars, const std::vector<size_t> &at
     return gap >= widest;
 }
 
+/* Whether the first n pieces are all Latin letters, as a word is. */
+bool latinWordHead(const std::vector<RECG *> &chars, const std::vector<size_t> &at, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        const uint16_t c = firstCode(chars[at[i]]);
+        if (!isFullCapital(c) && !isFullSmall(c)) return false;
+    }
+    return true;
+}
+
 /* An item whose segments are all picture pieces becomes a picture. */
 void pictureWhenAllPieces(FLD_ITEM *item) {
     for (ITEM_SEG *q = item->segments->next; q != item->segments; q = q->next) {
@@ -482,7 +491,10 @@ bool markLogoBoxAtHead(FLD_ITEM *items, ITEM_SEG *s) {
             return nearSquare(b) && b.height() >= tall && 2 * b.covered <= b.area();
         };
         bool logo = n == 1 && nearSquare(head) && head.height() >= tall;
-        if (!logo) {
+        /* Latin letters joined with the lines above or below stand apart as a box's corners
+         * do: a word of letters set close (a name's first word under the box, Ｋｏｊｉ) is
+         * text. Pieces read as kana or symbols (く ハ ）, a disc's arcs) may stand close. */
+        if (!logo && (n == 1 || !latinWordHead(chars, at, n) || piecesApart(chars, at, n))) {
             Box box = head;
             partners = logoPartners(items, s, &box);
             logo = boxed(box);

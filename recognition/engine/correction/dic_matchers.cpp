@@ -11,7 +11,8 @@
  * candidates and go down each child, keeping the best word by the share of the path's codes
  * found (characters matched over the depth); the greedy ones follow the closest entry only.
  * A code found as a character split in two or three boxes moves the walk on by as many
- * characters; a space entry (0x8140) moves it on by none.
+ * characters; a space entry (0x8140) moves it on by none. In the word and town trees a bar read
+ * first stands for a capital I.
  */
 #include <cstdlib>
 #include <cstdio>
@@ -73,6 +74,13 @@ bool payloadSet(const uint8_t *payload) {
     return false;
 }
 
+// A sans-serif capital I is one bar: a romanised name's Ｉ read as ｜ first, with no Ｉ among
+// its near candidates (the bar's distance is often so small that no letter comes near it).
+bool standsForCapitalI(const RECG *recg, uint16_t code) {
+    return code == eng::sj::cap('I') && recg != nullptr && recg->candCount > 0 &&
+           eng::firstCode(recg) == eng::sj::kVBar;
+}
+
 bool hasKind(const RECG *recg, uint8_t kind) {
     return recg != nullptr && kindByte(recg) == kind;
 }
@@ -117,7 +125,11 @@ int walkDicTree(Walk *walk, eng::Cursor at, uint32_t offset, int depth, const Ma
             n = eng::firstCode(at.recg) == eng::sj::kSpace ? 1 : 0;
         } else {
             int16_t dist = 0;
-            const int found = findCandCode(at.recg, code, &dist);
+            int found = findCandCode(at.recg, code, &dist);
+            if (found == 0 && walk->tree != Tree::City && standsForCapitalI(at.recg, code)) {
+                found = 1;
+                dist = at.recg->dist[0];
+            }
             if (found > 0) {
                 s.distSum += dist;
                 ++s.tried;

@@ -71,6 +71,9 @@ struct MailUrlForm {
     /* Null, or the build's reader of a bracket and its neighbour as one box (else the
      * correction services' box reader). */
     int (*readUnionBox)(CPict *page, RECG *recg);
+    /* Null, or whether a code is a label letter (a capital): such a letter first, before a
+     * narrower word gap than a label word needs, labels an unlabelled address (Ｅ ｔａｒｏ＠). */
+    bool (*isLabelLetter)(uint16_t code);
 };
 
 /* The base engine's form (Shift_JIS codes, its 30 labels and 24 endings). */

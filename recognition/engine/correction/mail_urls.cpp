@@ -99,6 +99,14 @@ RECG *labelEndBeforeGap(const MailUrlForm &f, RECG *first, const RECG *at, const
         if (!stop && !f.isFullLatin(code) && code != f.hyphen && code != f.minus) return nullptr;
         const int32_t gap = gaps[i];
         if (2 * gap >= 5 * gapMedian && 10 * gap >= 4 * heightMedian) return chars[i];
+        // A lone capital first (Ｅ ｔａｒｏ＠, the label letter printed without its stop) is
+        // set apart by a narrower gap: one and a half times the letters' own will do, before a
+        // small letter (the builds whose form names label letters).
+        const uint16_t after = firstCode(chars[i + 1]);
+        if (i == 0 && f.isLabelLetter != nullptr && f.isLabelLetter(code) &&
+            !f.isLabelLetter(after) && f.isFullLatin(after) && 2 * gap >= 3 * gapMedian &&
+            10 * gap >= 4 * heightMedian)
+            return chars[i];
         // Behind a full stop the gap is a space at twice the median gap and 0.3 times the
         // height: a full stop inside an address stands at the letters' own gap.
         if (stop) return gap >= 2 * gapMedian && 10 * gap >= 3 * heightMedian ? chars[i] : nullptr;
@@ -564,6 +572,7 @@ const MailUrlForm &baseMailUrlForm() {
         .stopWithoutPunctuation = true,
         .rereadInUnlabelled = true,
         .dropDuplicateAfterReread = false,
+        .isLabelLetter = isFullCapital,
     };
     return form;
 }

@@ -230,15 +230,15 @@ bool isDigitLike(uint16_t c) {
     return isFullDigit(c) || isZeroLikeLetter(c) || isOneLikeLetter(c);
 }
 bool isPostalDashLike(uint16_t c) {
-    return c == sj::kMinus || c == sj::kHyphen || c == 0x815B /* ー */ ||
-           c == 0x815C /* ― */ || c == sj::kPeriod || c == sj::kFwComma;
+    return c == sj::kMinus || c == sj::kHyphen || c == 0x815B /* ー */ || c == 0x815C /* ― */ ||
+           c == sj::kPeriod || c == sj::kFwComma || c == sj::kMiddleDot;
 }
 
 /* A postal code printed NNN-NNNN whose digits were read in part as the letters they look like
- * (１５ｏ－ｏｏ４２, ２ＯＩ－ＯＯＯ４), or whose dash was read as a period or a comma (small
- * print): when three digit-like characters, a dash-like mark and four digit-like characters
- * stand at p, each group holding a digit and no digit following, the letters become their
- * digits and the mark the minus. */
+ * (１５ｏ－ｏｏ４２, ２ＯＩ－ＯＯＯ４), or whose dash was read as a period, a comma or a middle
+ * dot (small print): when three digit-like characters, a dash-like mark and four digit-like
+ * characters stand at p, each group holding a digit and no digit following, the letters become
+ * their digits and the mark the minus. */
 void settlePostalCodeShape(RECG *p, const RECG *head) {
     RECG *chars[8] = {};
     RECG *r = p;
@@ -551,8 +551,18 @@ bool markTownPart(FLD *list, RECG *p, int16_t number) {
     // read ５－１ｌ－ｌｌ, a ６ read ｄ): from a letter right after a digit to the word gap (a
     // space, or a gap wider than the one before the letter), before a Latin letter, up to four
     // characters that are digits, minus signs or letters like ０ and １ -- or one letter with a
-    // digit among its candidates -- are the number's. The town starts behind the gap.
-    if (RECG *d = charBefore(t, head); d != nullptr && isFullDigit(firstCode(d))) {
+    // digit among its candidates -- are the number's. The town starts behind the gap. So are
+    // they from a one or zero read as a letter right after the number's dash (４－ｌｏ－９). A
+    // wider gap before a minus or a digit (after the dash also before a lone one or zero read
+    // as a letter) is no word gap: small print sets the dash apart from the digits by more than two
+    // digits stand apart.
+    const RECG *d = charBefore(t, head);
+    const RECG *beforeDash =
+        d != nullptr && firstCode(d) == sj::kMinus ? charBefore(d, head) : nullptr;
+    const bool afterDigit = d != nullptr && isFullDigit(firstCode(d));
+    const bool afterNumberDash = beforeDash != nullptr && isFullDigit(firstCode(beforeDash)) &&
+                                 (isOneLikeLetter(firstCode(t)) || isZeroLikeLetter(firstCode(t)));
+    if (afterDigit || afterNumberDash) {
         const int32_t inside = gapBefore(t, head);
         std::vector<RECG *> run;
         RECG *town = nullptr;
@@ -560,7 +570,16 @@ bool markTownPart(FLD *list, RECG *p, int16_t number) {
             run.push_back(q);
             RECG *next = charAfter(q, head);
             if (next == nullptr) break;
-            if (firstCode(next) == sj::kSpace || next->box[0] - q->box[2] > inside) {
+            const bool space = firstCode(next) == sj::kSpace;
+            if (space || next->box[0] - q->box[2] > inside) {
+                const uint16_t c = firstCode(next);
+                // A lone one or zero read as a letter (no letter after it) is the number's too.
+                const RECG *afterNext = charAfter(next, head);
+                const bool digitLike =
+                    afterNumberDash && (isOneLikeLetter(c) || isZeroLikeLetter(c)) &&
+                    !(afterNext != nullptr &&
+                      (isFullCapital(firstCode(afterNext)) || isFullSmall(firstCode(afterNext))));
+                if (!space && (c == sj::kMinus || isFullDigit(c) || digitLike)) continue;
                 while (next != nullptr && firstCode(next) == sj::kSpace) {
                     next = charAfter(next, head);
                 }
@@ -659,21 +678,23 @@ bool isSuffixLetter(uint16_t read, uint16_t letter) {
 }
 
 // The romanised suffix n places on from recg that belongs to the municipality word: a ward's
-// "-ku" or a city's "-shi", the dash read as the hyphen or the minus, or as a period (the
-// short dash of small print). Its codes are added to the word, the dash as read (a period as
-// the hyphen) and the letters as they are spelt, so the prefecture is looked for behind it;
-// the characters read loosely are noted, to be set to those codes when the word is written.
+// "-ku" or a city's "-shi", the dash read as the hyphen or the minus, or as a period or a
+// middle dot (the short dash of small print). Its codes are added to the word, the dash as
+// read (a period or a dot as the minus, the dash a Latin card prints) and the letters as they
+// are spelt, so the prefecture is looked for behind it; the characters read loosely are noted,
+// to be set to those codes when the word is written.
 void appendMunicipalitySuffix(RECG *recg, const RECG *head, int n, Municipality *m) {
     static constexpr std::array<uint16_t, 3> kSuffixes[] = {
         {sj::small('k'), sj::small('u'), 0}, {sj::small('s'), sj::small('h'), sj::small('i')}};
     RECG *dash = charOnLine(recg, head, n);
     const uint16_t d = firstCode(dash);
-    if (dash == nullptr || (d != sj::kHyphen && d != sj::kMinus && d != sj::kPeriod)) return;
+    const bool shortDash = d == sj::kPeriod || d == sj::kMiddleDot;
+    if (dash == nullptr || (d != sj::kHyphen && d != sj::kMinus && !shortDash)) return;
     for (const auto &suffix : kSuffixes) {
         const size_t letters = suffix[2] != 0 ? 3 : 2;
-        std::vector<uint16_t> codes{d == sj::kPeriod ? sj::kHyphen : d};
+        std::vector<uint16_t> codes{shortDash ? sj::kMinus : d};
         std::vector<std::pair<RECG *, uint16_t>> loose;
-        if (d == sj::kPeriod) loose.emplace_back(dash, sj::kHyphen);
+        if (shortDash) loose.emplace_back(dash, sj::kMinus);
         RECG *r = dash;
         while (codes.size() <= letters && (r = charAfter(r, head)) != nullptr &&
                isSuffixLetter(firstCode(r), suffix[codes.size() - 1])) {

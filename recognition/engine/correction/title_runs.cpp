@@ -364,6 +364,26 @@ bool isDeptTitleSeparator(const RECG *r, int language) {
     return code == titleCodes->slash || code == titleCodes->bar || (language != 2 && (code == titleCodes->space || isSpaceCode(code)));
 }
 
+// A katakana code or the long-vowel mark (Shift_JIS).
+bool isKatakanaCode(uint16_t code) {
+    return (code >= 0x8340 && code <= 0x8396) || code == 0x815B;
+}
+
+// A Japanese department's last character (部 課 室 局 係) before a kana title head printed
+// without a gap (推進室プロジェクトマネージャー): the department ends there as at a gap. Not
+// before 長, 部 or 課, which make it part of a title (部長, 室長). Shift_JIS cards only.
+bool endsJapaneseDepartment(const RECG *u, const RECG *next) {
+    constexpr uint16_t kEnds[] = {0x9594, 0x89DB, 0x8EBA, 0x8BC7, 0x8C57}; /* 部 課 室 局 係 */
+    constexpr uint16_t kTitleTails[] = {0x92B7, 0x9594, 0x89DB};           /* 長 部 課 */
+    if (titleCodes != &kShiftJisTitleCodes || next == nullptr) return false;
+    const uint16_t code = firstCode(u);
+    const uint16_t after = firstCode(next);
+    bool ends = false;
+    for (uint16_t e : kEnds) ends = ends || code == e;
+    for (uint16_t t : kTitleTails) ends = ends && after != t;
+    return ends && (isKatakanaCode(after) || (after >= 0x829F && after <= 0x82F1));
+}
+
 // Whether a department word, read in full, lies wholly among the characters from first up to
 // stop (a best match may run on past stop with a character read wrong: it does not count).
 bool holdsDeptWord(FLD *list, RECG *first, const RECG *stop, const RECG *head, int language) {
@@ -407,19 +427,35 @@ bool deptBeforeTitle(FLD *list, RECG *s, const RECG *head, int language, bool ve
         const bool mark = isDeptTitleSeparator(u, language);
         const bool gap = language != 2 && next != nullptr &&
                          2 * gapTo(u, next, vertical) >= charSize(next, vertical);
-        if (!mark && !gap) {
+        const bool end = language != 2 && endsJapaneseDepartment(u, next);
+        if (!mark && !gap && !end) {
             if (kindByte(u) != KIND_UNDETERMINED) return false;
             continue;
         }
         RECG *last = mark ? charBefore(u, head) : u; /* the department's last character */
         if (last == nullptr) return false;
+        RECG *first = next; /* the title run's first character */
+        if (!mark && language != 2) {
+            // A gap inside a katakana title (プロジェクト マネージャー, set wide by a narrow ト)
+            // is no department end when a department's last character stands before the kana.
+            RECG *w = last;
+            while (w != nullptr && kindByte(w) == KIND_UNDETERMINED &&
+                   isKatakanaCode(firstCode(w))) {
+                w = charBefore(w, head);
+            }
+            if (w != nullptr && w != last && endsJapaneseDepartment(w, charAfter(w, head)) &&
+                holdsDeptWord(list, head->Np, charAfter(w, head), head, language)) {
+                last = w;
+                first = charAfter(w, head);
+            }
+        }
         for (RECG *r = head->Np; r != nullptr; r = charAfter(r, head)) {
             if (kindByte(r) != KIND_UNDETERMINED) return false;
             if (r == last) break;
         }
         if (!holdsDeptWord(list, head->Np, charAfter(last, head), head, language)) return false;
         *separator = mark ? u : nullptr;
-        *runFirst = next;
+        *runFirst = first;
         return true;
     }
     return false;

@@ -520,6 +520,16 @@ TEST_F(CompanyItems, BoxAtTheHeadOfALine) {
          top + glyph("┗", 143, 210, 40, 40, 'D') + glyph("┛", 231, 210, 40, 40, 'D') +
              text(347, '7'),
          "GG7777"},
+        // A name's first word of Latin letters set close under a box's lower corners: text,
+        // though with the corners it would make a box; nothing is a picture.
+        {"a Latin word under the corners",
+         "line 261 194 400 234\n" + glyph("１", 261, 234, 20, 40, '7') +
+             glyph("１", 380, 234, 20, 40, '7') + lineOfHeight(291, 117) +
+             glyph("Ｋ", 270, 382, 69, 88, '7') + glyph("ｏ", 343, 384, 60, 71, '7') +
+             glyph("ｊ", 406, 407, 26, 117, '7') + glyph("ｉ", 452, 382, 13, 92, '7') +
+             glyph("Ｓ", 520, 384, 62, 92, '7') + glyph("ａ", 594, 383, 56, 70, '7') +
+             glyph("ｗ", 665, 381, 87, 65, '7') + glyph("ａ", 764, 384, 56, 71, '7'),
+         "7777777777"},
         // A name below the corners' columns would fill more than half of the box: it stays,
         // the corners are a box of their own.
         {"text below the corners",

@@ -245,6 +245,31 @@ TEST_F(MailUrls, UnlabelledAddressWithALabel) {
     }
 }
 
+// A lone capital before a small letter, apart by one and a half times the letters' gap (12
+// where the others are 5) but short of a label word's gap, is the label letter; a small letter
+// or a capital word so apart starts the address.
+TEST_F(MailUrls, LoneCapitalBeforeANarrowerGapIsTheLabelLetter) {
+    struct Case {
+        const char *text;
+        std::string marks;
+    } cases[] = {
+        {"Ｅｔａｒｏ＠ｂ．ｊｐ", "51" + repeat("X1", 9)},
+        {"ｅｔａｒｏ＠ｂ．ｊｐ", repeat("X1", 10)},
+        {"ＥＴａｒｏ＠ｂ．ｊｐ", repeat("X1", 10)},
+    };
+    for (const Case &c : cases) {
+        auto built = build({plainWithFarSecond(c.text)});
+        FLD *list = built->fields();
+        for (int i = 1; recgAt(list, i) != nullptr; ++i) {
+            recgAt(list, i)->box[0] += 7;
+            recgAt(list, i)->box[2] += 7;
+        }
+        int16_t number = 1;
+        EXPECT_EQ(markUnlabelledMails(list, &image_, &number), 1) << c.text;
+        EXPECT_EQ(lineMarks(list), c.marks) << c.text;
+    }
+}
+
 TEST_F(MailUrls, UnlabelledAddressCrossesOneLineBreakBeforeItsAtSign) {
     auto built = build({plainWithFarSecond("ｔａｒｏ"), plainWithFarSecond("ｙａｍａ＠ｂ．ｊｐ")});
     int16_t number = 1;

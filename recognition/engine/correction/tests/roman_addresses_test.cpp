@@ -133,8 +133,9 @@ TEST_F(RomanAddresses, OneLineAddressEndingInItsPostalCode) {
     EXPECT_EQ(run(list), 1);
     EXPECT_EQ(lineKinds(list), "RRRRRRRRRQQQQQOOOOOOOO");
     EXPECT_EQ(text(list), "Ｍｉｎａｔｏ－ｋｕＴｏｋｙｏ１０５－０１１１");
-    // Small print: zeros and ones of the first group read as letters, the dash as a period or
-    // a comma. A shape that is no code (no digit in a group, a fifth digit) stays as read.
+    // Small print: zeros and ones of the first group read as letters, the dash as a period, a
+    // comma or a middle dot. A shape that is no code (no digit in a group, a fifth digit)
+    // stays as read.
     struct Misread {
         const char *code;
         const char *kinds;
@@ -145,6 +146,7 @@ TEST_F(RomanAddresses, OneLineAddressEndingInItsPostalCode) {
         {"２ＯＩ－ＯＯＯ４", "RRRRRRRRRQQQQQOOOOOOOO", "２０１－０００４"},
         {"１８９，ＯＯ２２", "RRRRRRRRRQQQQQOOOOOOOO", "１８９－００２２"},
         {"１８９．ＯＯ２２", "RRRRRRRRRQQQQQOOOOOOOO", "１８９－００２２"},
+        {"１８９・ｏｏ２２", "RRRRRRRRRQQQQQOOOOOOOO", "１８９－００２２"},
         {"ＯＯＯ－１２３４", "RRRRRRRRRQQQQQ77777777", "ＯＯＯ－１２３４"},
         {"１５ｏ－ｏｏ４２５", "RRRRRRRRRQQQQQ777777777", "１５ｏ－ｏｏ４２５"},
     };
@@ -159,8 +161,9 @@ TEST_F(RomanAddresses, OneLineAddressEndingInItsPostalCode) {
 }
 
 // A municipality printed with its romanised suffix, the dash read as the hyphen, the minus or
-// (small print) a period, before its prefecture on the line below: the suffix belongs to the municipality, the prefecture
-// gets 'Q', and a prefecture that is also a municipality's name is not taken for one.
+// (small print) a period or a middle dot, before its prefecture on the line below: the suffix
+// belongs to the municipality, the prefecture gets 'Q', and a prefecture that is also a
+// municipality's name is not taken for one.
 TEST_F(RomanAddresses, MunicipalitySuffixBeforeThePrefecture) {
     folder_.write("tesq_cities_jp.dic",
                   datafiles::writeWordTree({{sj("Ａｎｊｏ"), prefecture(kAichi)},
@@ -183,11 +186,16 @@ TEST_F(RomanAddresses, MunicipalitySuffixBeforeThePrefecture) {
           {"Ｓｈｉｚｕｏｋａ", "４１８－００１９，", "Ｊａｐａｎ"}},
          "RRRRRRRRRRRRRRR|QQQQQQQQOOOOOOOO7IIIII",
          "Ｆｕｊｉｎｏｍｉｙａ－ｓｈｉ"},
-        // Small print: the dash read as a period, the i of shi as a capital I or an l.
-        {{{"Ｍｉｎａｔｏ．ｋｕ，", "Ｔｏｋｙｏ"}}, "RRRRRRRRR8QQQQQ", "Ｍｉｎａｔｏ‐ｋｕ"},
+        // Small print: the dash read as a period or a middle dot, the i of shi as a capital I
+        // or an l.
+        {{{"Ｍｉｎａｔｏ．ｋｕ，", "Ｔｏｋｙｏ"}}, "RRRRRRRRR8QQQQQ", "Ｍｉｎａｔｏ－ｋｕ"},
+        {{{"Ｍｉｎａｔｏ・ｋｕ，", "Ｔｏｋｙｏ"}}, "RRRRRRRRR8QQQQQ", "Ｍｉｎａｔｏ－ｋｕ"},
+        {{{"Ａｎｊｏ・ｓｈｉ，"}, {"Ａｉｃｈｉ", "４４６－００３５，", "Ｊａｐａｎ"}},
+         "RRRRRRRRR|QQQQQOOOOOOOO7IIIII",
+         "Ａｎｊｏ－ｓｈｉ"},
         {{{"Ａｎｊｏ．ｓｈＩ，"}, {"Ａｉｃｈｉ", "４４６－００３５，", "Ｊａｐａｎ"}},
          "RRRRRRRRR|QQQQQOOOOOOOO7IIIII",
-         "Ａｎｊｏ‐ｓｈｉ"},
+         "Ａｎｊｏ－ｓｈｉ"},
         {{{"Ａｎｊｏ－ｓｈｌ，"}, {"Ａｉｃｈｉ", "４４６－００３５，", "Ｊａｐａｎ"}},
          "RRRRRRRRR|QQQQQOOOOOOOO7IIIII",
          "Ａｎｊｏ－ｓｈｉ"},
@@ -203,7 +211,8 @@ TEST_F(RomanAddresses, MunicipalitySuffixBeforeThePrefecture) {
         EXPECT_EQ(written(list, 0, n - 1), k.municipality);
     }
     // A suffix other than the ward's or the city's stays out of the word: no prefecture behind.
-    for (const char *word : {"Ａｎｊｏ－ｘｙｚ，", "Ａｎｊｏ．ｘｙｚ，", "Ａｎｊｏ．ｓｈｅ，"}) {
+    for (const char *word :
+         {"Ａｎｊｏ－ｘｙｚ，", "Ａｎｊｏ．ｘｙｚ，", "Ａｎｊｏ．ｓｈｅ，", "Ａｎｊｏ・ｘｙｚ，"}) {
         SCOPED_TRACE(word);
         auto other = card(horizontalWordsCard({{word}, {"Ａｉｃｈｉ", "Ｊａｐａｎ"}}));
         EXPECT_EQ(run(other->fields()), 0);
@@ -266,6 +275,23 @@ TEST_F(RomanAddresses, MisreadTokyoIsWrittenTokyo) {
     EXPECT_EQ(run(list), 1);
     EXPECT_EQ(lineKinds(list), "RRRRRRR8QQQQQ");  // the comma before the prefecture dropped
     EXPECT_EQ(written(list, 8, 12), "Ｔｏｋｙｏ");
+}
+
+// A sans-serif capital I starting the municipality read as a bar: the bar stands for the I,
+// and the municipality is written with it.
+TEST_F(RomanAddresses, CapitalIReadAsABar) {
+    folder_.write("tesq_cities_jp.dic",
+                  datafiles::writeWordTree({{sj("Ｉｋｅｄａ"), prefecture(kTokyo)}}, nullptr));
+    auto built =
+        card(horizontalWordsCard({{"｜ｋｅｄａ－ｋｕ，", "Ｔｏｋｙｏ", "１７４－００７４"}}));
+    FLD *list = built->fields();
+    EXPECT_EQ(run(list), 1);
+    EXPECT_EQ(lineKinds(list), "RRRRRRRR8QQQQQOOOOOOOO");
+    EXPECT_EQ(written(list, 0, 4), "Ｉｋｅｄａ");
+    // The bar is no other letter: a word that does not match past it stays unread.
+    auto other =
+        card(horizontalWordsCard({{"｜ｘｙｚａ－ｋｕ，", "Ｔｏｋｙｏ", "１７４－００７４"}}));
+    EXPECT_EQ(run(other->fields()), 0);
 }
 
 TEST_F(RomanAddresses, ShortOrLabelledWordsAreNoMunicipality) {
@@ -353,6 +379,14 @@ TEST_F(RomanAddresses, MisreadDigitsStayWithTheBlockNumber) {
         {{"５－１ｌ－ｌｌ", "Ｏｔｅｍａｃｈｉ"},
          "SSSSSSSRRRRRRRR",
          "５－１１－１１Ｏｔｅｍａｃｈｉ"},
+        // Small print: a one read as a letter right after the number's dash, and a dash set
+        // apart from the digits wider than they stand.
+        {{"４－ｌｏ－９", "Ｏｔｅｍａｃｈｉ"}, "SSSSSSRRRRRRRR", "４－１０－９Ｏｔｅｍａｃｈｉ"},
+        {{"４－ｌｏ", "－９", "Ｏｔｅｍａｃｈｉ"},
+         "SSSSSSRRRRRRRR",
+         "４－１０－９Ｏｔｅｍａｃｈｉ"},
+        {{"４－ｌ", "Ｏｔｅｍａｃｈｉ"}, "SSSRRRRRRRR", "４－１Ｏｔｅｍａｃｈｉ"},
+        {{"４－ｌ", "Ｏ", "　", "Ｏｔｅｍａｃｈｉ"}, "SSSSSRRRRRRRR", "４－１０　Ｏｔｅｍａｃｈｉ"},
         // A digit read as a Cyrillic letter starts no town name.
         {{"б－８－５Ｏｔｅｍａｃｈｉ"}, "SSSSSRRRRRRRR", "б－８－５Ｏｔｅｍａｃｈｉ"},
     };

@@ -374,9 +374,10 @@ TEST_F(TitleRuns, LatinTitleLinesOnACardWithoutTitles) {
 
 namespace {
 
-// A department and a title on one line, parted by a space, a slash, a bar or a wide gap: the
-// department before it 'E', the separator '8', the title 'D'; without a department word, or
-// without a separator, the line stays as the title rule has it.
+// A department and a title on one line, parted by a space, a slash, a bar or a wide gap, or a
+// kana title printed right after the department's last character: the department before it
+// 'E', the separator '8', the title 'D'; without a department word, or without a separator,
+// the line stays as the title rule has it.
 TEST_F(TitleRuns, DepartmentAndTitleOnOneLineAreSplit) {
     struct Case {
         std::vector<Glyph> glyphs;
@@ -398,6 +399,12 @@ TEST_F(TitleRuns, DepartmentAndTitleOnOneLineAreSplit) {
         {row({"営", "業", "部", "部", "長"}, 2), "EEEDD"},   // a gap of a character's width
         {row({"山", "田", "　", "部", "長"}, -1), "77777"},  // no department word before it
         {row({"営", "業", "部", "長"}, -1), "DDDD"},         // no separator: one title
+        // A katakana title right after the department's last character, with no gap or with a
+        // wide gap inside the kana (a narrow ト): the kana head belongs to the title.
+        {row({"営", "業", "部", "プ", "ロ", "マ", "ネ", "ー", "ジ", "ャ", "ー"}, -1),
+         "EEEDDDDDDDD"},
+        {row({"営", "業", "部", "プ", "ロ", "マ", "ネ", "ー", "ジ", "ャ", "ー"}, 4),
+         "EEEDDDDDDDD"},
     };
     for (const Case &c : cases) {
         auto built = card(glyphCard(c.glyphs));
