@@ -136,6 +136,8 @@ function(_vq_test_program name)
     # which the loader applies at each of the thousand-odd test processes' starts.
     target_link_options(${name} PRIVATE -no-pie)
     vq_test_ub_traps(${name})
+    # Its path definitions are made relative once every target has them (VqTestPaths.cmake).
+    set_property(GLOBAL APPEND PROPERTY VQ_TEST_PROGRAMS ${name})
 endfunction()
 
 # vq_suite_tests(<program> [PREFIX text] [PROPERTIES props...])
