@@ -103,9 +103,17 @@ FEATURE_VECTOR_CLONES int32_t coarseDistanceInVectors(const uint8_t *a, const ui
     return sum;
 }
 
-/* Value i of the eight vectors, side by side. */
+/* Value i of the eight vectors, side by side. A vector need not lie on a 4-byte boundary (the
+ * fine templates are used in their file's mapping), so each value is copied out. */
+inline float valueAt(const float *v, int32_t i) {
+    float x;
+    std::memcpy(&x, v + i, sizeof x);
+    return x;
+}
+
 inline void gather(const float *const *b, int32_t i, Floats8 *out) {
-    *out = Floats8{b[0][i], b[1][i], b[2][i], b[3][i], b[4][i], b[5][i], b[6][i], b[7][i]};
+    *out = Floats8{valueAt(b[0], i), valueAt(b[1], i), valueAt(b[2], i), valueAt(b[3], i),
+                   valueAt(b[4], i), valueAt(b[5], i), valueAt(b[6], i), valueAt(b[7], i)};
 }
 
 /* Adds (x - lane l of the gathered values)^2 to lane l of sum where open, 0 elsewhere. */
