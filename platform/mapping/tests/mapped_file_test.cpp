@@ -110,4 +110,46 @@ TEST_F(MappedFileTest, MoveHandsThePagesOverAndCloseLetsThemGo) {
     EXPECT_EQ(second.size(), 0u);
 }
 
+/* Pages of this process in memory (the second field of /proc/self/statm). */
+long residentPages() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident;
+}
+
+TEST_F(MappedFileTest, DroppedPagesLeaveMemoryAndStayReadable) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    std::string bytes(256 * page + 5, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+    const std::string path = write("pages", bytes);
+    struct Case {
+        const char *name;
+        size_t from, to;
+    };
+    for (const Case &c : {Case{"whole", 0, bytes.size()}, Case{"inner", 3 * page + 1, 200 * page - 1},
+                          Case{"within one page", 10, 20}, Case{"past the end", 0, bytes.size() + 1}}) {
+        SCOPED_TRACE(c.name);
+        MappedFile file;
+        ASSERT_TRUE(file.open(path));
+        long sum = 0;
+        for (size_t i = 0; i < file.size(); i += page) sum += file.data()[i];
+        const long touched = residentPages();
+        file.dropPages(c.from, c.to);
+        const long dropped = touched - residentPages();
+        if (std::string(c.name) == "whole" || std::string(c.name) == "inner") {
+            EXPECT_GE(dropped, 150) << sum;
+        } else {
+            EXPECT_LT(dropped, 8) << sum;
+        }
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(file.data()), file.size()), bytes);
+    }
+    // A private copy keeps its written pages.
+    MappedFile copy;
+    ASSERT_TRUE(copy.open(path, Access::CopyOnWrite));
+    copy.data()[page] = 'w';
+    copy.dropPages(0, copy.size());
+    EXPECT_EQ(copy.data()[page], 'w');
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
  * (vkt_data_errors.h); a sub-loader that gives none has its file named with its status.
  */
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +34,7 @@
 #include "classifiers/classifiers_stage.h"
 #include "enomen_classify.h"
 #include "template_dics.h"
+#include "platform/mapped_file.h"
 #include "vkt_data_errors.h"
 #include "base/char_records_stage.h"
 
@@ -308,7 +310,48 @@ int loadBlueDic(const char *path) {
     return ENG_OK;
 }
 
-int readFineTemplates(Reader &file) {
+/* The fine dictionary read field by field from its mapping, with the same checks as Reader. */
+class MappedReader {
+public:
+    explicit MappedReader(const platform::mapping::MappedFile &file)
+        : start_(file.data()), at_(file.data()), left_(file.size()) {}
+    /* Bytes read or passed so far. */
+    size_t offset() const { return static_cast<size_t>(at_ - start_); }
+    bool holds(int64_t count, int64_t size) const {
+        return count >= 0 && count * size <= static_cast<int64_t>(left_);
+    }
+    bool read(void *out, size_t bytes) {
+        if (bytes > left_) return false;
+        if (bytes > 0) std::memcpy(out, at_, bytes);
+        return skip(bytes) != nullptr;
+    }
+    template <class T>
+    bool get(T &value) {
+        return read(&value, sizeof value);
+    }
+    /* The next bytes in place, passed over; null when fewer are left. */
+    const uint8_t *skip(size_t bytes) {
+        if (bytes > left_) return nullptr;
+        const uint8_t *start = at_;
+        at_ += bytes;
+        left_ -= bytes;
+        return start;
+    }
+
+private:
+    const uint8_t *start_;
+    const uint8_t *at_;
+    size_t left_;
+};
+
+/* Bytes of templates read before their pages are let go again. */
+constexpr size_t kFineDropBytes = size_t{4} << 20;
+
+/* The templates, their vectors left in the mapping (read-only pages, so a stored norm of 0 is
+ * computed into the record, not the file). Reading the records' heads touches every page of
+ * the file; the pages are let go every few megabytes, so that only those of the codes a card
+ * compares come back into memory, and the start's peak holds a few of them. */
+int readFineTemplates(MappedReader &file) {
     int32_t n = 0;
     if (!file.get(n)) return ENG_ERR_READ;
     if (n < 0) return ENG_ERR_DIC_CONTENT;
@@ -321,28 +364,38 @@ int readFineTemplates(Reader &file) {
     dics.fine = allocRecords<FineTemplate>(n);
     if (dics.fine == nullptr) return ENG_ERR_MEMORY;
     dics.fineCount = n;
+    dics.fineMapped = true;
+    const size_t vecBytes = static_cast<size_t>(D) * sizeof(float);
+    size_t dropFrom = file.offset();
     for (int32_t j = 0; j < n; ++j) {
-        dics.fine[j].vec = allocRecords<float>(D);
-        if (dics.fine[j].vec == nullptr) return ENG_ERR_MEMORY;
-    }
-    for (int32_t j = 0; j < n; ++j) {
+        if (file.offset() - dropFrom >= kFineDropBytes) {
+            fineDicFile().dropPages(dropFrom, file.offset());
+            dropFrom = file.offset();
+        }
         FineTemplate &f = dics.fine[j];
         if (!file.get(f.code) || !file.get(f.sizeClass) || !file.get(f.keptA) ||
-            !file.get(f.keptB) || !file.get(f.norm) ||
-            !file.read(f.vec, static_cast<size_t>(D) * sizeof(float))) {
+            !file.get(f.keptB) || !file.get(f.norm)) {
             return ENG_ERR_READ;
         }
+        const uint8_t *values = file.skip(vecBytes);
+        if (values == nullptr) return ENG_ERR_READ;
+        f.vec = reinterpret_cast<float *>(const_cast<uint8_t *>(values));
         if (f.norm == 0) {
             float sq = 0;
-            for (int64_t k = 0; k < D; ++k) sq += f.vec[k] * f.vec[k];
+            for (int64_t k = 0; k < D; ++k) {
+                float v;
+                std::memcpy(&v, values + k * sizeof(float), sizeof v);
+                sq += v * v;
+            }
             f.norm = std::sqrt(sq);
         }
     }
+    fineDicFile().dropPages(dropFrom, file.offset());
     return ENG_OK;
 }
 
 /* The calibration, the ambiguity values and the typical sizes that follow the templates. */
-int readFineTail(Reader &file) {
+int readFineTail(MappedReader &file) {
     float g1 = 0, g2 = 0;
     if (!file.get(g1) || !file.get(g2)) return ENG_ERR_READ;
     dics.G1 = static_cast<float>(g1 * 0.9);
@@ -370,8 +423,11 @@ int readFineTail(Reader &file) {
 
 /* The fine dictionary: 1, -111, -121, -123 or -128. */
 int loadFineDic(const char *path) {
-    Reader file(path);
-    if (!file.opened()) return ENG_ERR_OPEN;
+    platform::mapping::MappedFile &mapped = fineDicFile();
+    if (!mapped.open(path, platform::mapping::Access::ReadOnly)) {
+        return errno == ENOMEM ? ENG_ERR_MEMORY : ENG_ERR_OPEN;
+    }
+    MappedReader file(mapped);
     float h0 = 0, h1 = 0;
     uint16_t dims[3];
     if (!file.get(h0) || !file.get(h1) || !file.read(dims, sizeof dims)) return ENG_ERR_READ;

@@ -342,6 +342,11 @@ int matchFine(CharWork *work, CandEntry *list, const LINE_FLD *line, int16_t dir
         if (filter.skips(t.sizeClass, t.code)) continue;
         batch[pending] = &t;
         vecs[pending] = t.vec;
+        // The distance is bound by fetching the templates' first values from memory: start
+        // their fetch while the rest of the batch is gathered.
+        __builtin_prefetch(t.vec);
+        __builtin_prefetch(t.vec + 16);
+        __builtin_prefetch(t.vec + 32);
         if (++pending == 8) flush();
     }
     if (pending > 0) flush();

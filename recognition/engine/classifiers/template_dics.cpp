@@ -1,12 +1,13 @@
 /*
  * template_dics.cpp: the main classifier's dictionaries in memory.
  *
- *   State       dics
+ *   State       dics, fineDicFile
  *   Lifecycle   prepareTemplateDics, releaseTemplateDics
  *   Indexes     buildLinkIndex, buildLeafIndex, buildCodeIndex
  *
  * Every block comes from MALLOC or CALLOC and goes back through FREE, so that a loader or a
- * builder can fill any part and one release frees whatever is there.
+ * builder can fill any part and one release frees whatever is there; the fine templates'
+ * vectors of a loaded dictionary lie in its mapping instead, let go with it.
  */
 #include <cstring>
 
@@ -14,11 +15,17 @@
 #include "engine_state.h"
 #include "enomen_classify.h"
 #include "template_dics.h"
+#include "platform/mapped_file.h"
 #include "classifiers/classifiers_stage.h"
 
 namespace eng {
 
 TemplateDics dics;
+
+platform::mapping::MappedFile &fineDicFile() {
+    static platform::mapping::MappedFile file;
+    return file;
+}
 
 namespace {
 
@@ -60,9 +67,12 @@ void releaseTemplateDics() {
     }
     FREE(dics.interleaved, 0);
     if (dics.fine != nullptr) {
-        for (int32_t j = 0; j < dics.fineCount; ++j) FREE(dics.fine[j].vec, 0);
+        if (!dics.fineMapped) {
+            for (int32_t j = 0; j < dics.fineCount; ++j) FREE(dics.fine[j].vec, 0);
+        }
         FREE(dics.fine, 0);
     }
+    fineDicFile().close();
     FREE(dics.fineFlags, 0);
     FREE(dics.codeIndex, 0);
     FREE(dics.typWidth, 0);

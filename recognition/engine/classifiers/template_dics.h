@@ -6,7 +6,7 @@
  *   Fine dictionary     FineTemplate, CodeIndexEntry
  *   Tree lists          TreeEntry
  *   Pair table          PairIndexRecord, PairTrieEntry, PairSequenceRecord, PairTable
- *   Dictionaries        TemplateDics, dics, prepareTemplateDics, releaseTemplateDics,
+ *   Dictionaries        TemplateDics, dics, fineDicFile, prepareTemplateDics, releaseTemplateDics,
  *                       buildLinkIndex, buildLeafIndex, buildCodeIndex
  *   Normalisation       computeCoarseFeature, makeNormCharImage, getInkBox,
  *                       computeDirectionalFeature, projectDirectionalFeature
@@ -30,6 +30,10 @@
 #include "char_features.h"
 #include "enomen.h"
 #include "base/char_records_stage.h"
+
+namespace platform::mapping {
+class MappedFile;
+}
 
 namespace eng {
 
@@ -85,7 +89,10 @@ struct FineTemplate {
     float keptA;
     float keptB;
     float norm;
-    float *vec; /* D floats */
+    /* D floats. Loaded from the fine dictionary they point into its mapping, where they need
+     * not lie on a 4-byte boundary (the records are 15 bytes and D floats): read them with
+     * memcpy, as the distances do. */
+    float *vec;
 };
 
 /* The fine templates of one code: a run starting at first. */
@@ -183,6 +190,7 @@ struct TemplateDics {
     float *interleaved; /* the rows' copy for projectRows (interleaveRows) */
     FineTemplate *fine;
     int32_t fineCount;
+    bool fineMapped; /* the templates' vectors lie in fineDicFile(), not in blocks of their own */
     float A, B, G1, G2; /* G1 and G2 already scaled by 0.9 */
     AmbiguityValues amb;
     uint8_t *fineFlags;
@@ -206,6 +214,11 @@ struct TemplateDics {
 };
 
 extern TemplateDics dics;
+
+/* The fine dictionary's file, mapped from its load to releaseTemplateDics: the templates'
+ * vectors are used in place, and only the pages of the codes a card compares come into
+ * memory. */
+platform::mapping::MappedFile &fineDicFile();
 
 /* Allocates the feature work area for D floats (dictionaries otherwise untouched): 1 or -110. */
 int prepareTemplateDics(int32_t dims);

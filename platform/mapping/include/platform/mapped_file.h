@@ -1,7 +1,7 @@
 /*
  * mapped_file.h: a whole file mapped into memory.
  *
- *   platform::mapping::MappedFile    open, close, data, size, mapped
+ *   platform::mapping::MappedFile    open, close, dropPages, data, size, mapped
  *
  * The engine's data files are large and mostly read in small parts (a model's classes, a
  * dictionary's nodes): mapped, they cost no read and no copy at the start, and only the pages
@@ -41,6 +41,7 @@ public:
             data_ = std::exchange(other.data_, nullptr);
             size_ = std::exchange(other.size_, 0);
             open_ = std::exchange(other.open_, false);
+            readOnly_ = std::exchange(other.readOnly_, false);
         }
         return *this;
     }
@@ -66,6 +67,7 @@ public:
             } else {
                 data_ = static_cast<uint8_t *>(at);
                 size_ = static_cast<size_t>(info.st_size);
+                readOnly_ = access == Access::ReadOnly;
             }
         }
         const int saved = errno;
@@ -81,6 +83,20 @@ public:
         data_ = nullptr;
         size_ = 0;
         open_ = false;
+        readOnly_ = false;
+    }
+
+    /* Lets go of the process's hold on the whole pages within bytes [from, to) of a ReadOnly
+     * mapping, so that they no longer count in its memory; they stay readable, read again from
+     * the file (or the kernel's cache of it) when next touched. Does nothing under CopyOnWrite,
+     * whose written pages would be lost. For a pass over a large file whose bytes are mostly
+     * not needed again. */
+    void dropPages(size_t from, size_t to) const {
+        if (data_ == nullptr || !readOnly_ || to > size_) return;
+        const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+        const size_t first = (from + page - 1) / page * page;
+        const size_t end = to == size_ ? to : to / page * page;
+        if (end > first) ::madvise(data_ + first, end - first, MADV_DONTNEED);
     }
 
     bool mapped() const { return open_; }
@@ -92,6 +108,7 @@ private:
     uint8_t *data_ = nullptr;
     size_t size_ = 0;
     bool open_ = false;
+    bool readOnly_ = false;
 };
 
 }  // namespace platform::mapping

@@ -103,17 +103,58 @@ FEATURE_VECTOR_CLONES int32_t coarseDistanceInVectors(const uint8_t *a, const ui
     return sum;
 }
 
-/* Value i of the eight vectors, side by side. */
-inline void gather(const float *const *b, int32_t i, Floats8 *out) {
-    *out = Floats8{b[0][i], b[1][i], b[2][i], b[3][i], b[4][i], b[5][i], b[6][i], b[7][i]};
+/* Value i of the eight vectors, side by side. A vector need not lie on a 4-byte boundary (the
+ * fine templates are used in their file's mapping), so each value is copied out. */
+inline float valueAt(const float *v, int32_t i) {
+    float x;
+    std::memcpy(&x, v + i, sizeof x);
+    return x;
 }
 
-/* Adds (x - lane l of the gathered values)^2 to lane l of sum where open, 0 elsewhere. */
+inline void gather(const float *const *b, int32_t i, Floats8 *out) {
+    *out = Floats8{valueAt(b[0], i), valueAt(b[1], i), valueAt(b[2], i), valueAt(b[3], i),
+                   valueAt(b[4], i), valueAt(b[5], i), valueAt(b[6], i), valueAt(b[7], i)};
+}
+
+/* Adds (x - lane l of y)^2 to lane l of sum where open, 0 elsewhere. */
+inline void addSquareOf(float x, const Floats8 &y, const Ints8 &open, Floats8 *sum) {
+    const Floats8 d = x - y;
+    *sum += open != 0 ? d * d : Floats8{};
+}
+
+/* The same with y value i of the eight vectors. */
 inline void addSquare(float x, const float *const *b, int32_t i, const Ints8 &open, Floats8 *sum) {
     Floats8 y;
     gather(b, i, &y);
-    const Floats8 d = x - y;
-    *sum += open != 0 ? d * d : Floats8{};
+    addSquareOf(x, y, open, sum);
+}
+
+/* Values i .. i + 7 of the eight vectors, turned so that column k holds value i + k of each:
+ * eight loads and shuffles in place of 64 single loads. */
+inline void gatherBlock(const float *const *b, int32_t i, Floats8 (&column)[8]) {
+    Floats8 r[8];
+#pragma GCC unroll 8
+    for (int32_t l = 0; l < 8; ++l) std::memcpy(&r[l], b[l] + i, sizeof r[l]);
+    Floats8 t[8], u[8];
+#pragma GCC unroll 4
+    for (int32_t p = 0; p < 8; p += 2) {
+        t[p] = __builtin_shufflevector(r[p], r[p + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+        t[p + 1] = __builtin_shufflevector(r[p], r[p + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+    }
+#pragma GCC unroll 2
+    for (int32_t q = 0; q < 8; q += 4) {
+#pragma GCC unroll 2
+        for (int32_t h = 0; h < 2; ++h) {
+            u[q + 2 * h] = __builtin_shufflevector(t[q + h], t[q + h + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+            u[q + 2 * h + 1] =
+                __builtin_shufflevector(t[q + h], t[q + h + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+        }
+    }
+#pragma GCC unroll 4
+    for (int32_t k = 0; k < 4; ++k) {
+        column[k] = __builtin_shufflevector(u[k], u[k + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+        column[k + 4] = __builtin_shufflevector(u[k], u[k + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+    }
 }
 
 inline bool anyLane(const Ints8 &open) {
@@ -130,7 +171,10 @@ FEATURE_VECTOR_CLONES void fineDistancesInVectors(const float *a, const float *c
     Ints8 open = ~Ints8{};
     int32_t i = 0;
     for (; i + 8 <= count && anyLane(open); i += 8) {
-        for (int32_t k = i; k < i + 8; ++k) addSquare(a[k], b, k, open, &sum);
+        Floats8 column[8];
+        gatherBlock(b, i, column);
+#pragma GCC unroll 8
+        for (int32_t k = 0; k < 8; ++k) addSquareOf(a[i + k], column[k], open, &sum);
         open &= ~(sum > bound);
     }
     for (; i < count && anyLane(open); ++i) addSquare(a[i], b, i, open, &sum);

@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "classifiers/classifiers_stage.h"
 #include "template_dics.h"
@@ -76,8 +79,11 @@ datafiles::ClassifierFolder fromDics() {
     fine.B = dics.B;
     for (int32_t j = 0; j < dics.fineCount; ++j) {
         const eng::FineTemplate &t = dics.fine[j];
+        // A loaded dictionary's vectors lie in its mapping, off 4-byte boundaries.
+        std::vector<float> values(static_cast<size_t>(dics.D));
+        if (!values.empty()) std::memcpy(values.data(), t.vec, values.size() * sizeof(float));
         fine.templates.push_back(
-            {t.code, t.sizeClass, t.keptA, t.keptB, t.norm, {t.vec, t.vec + dics.D}});
+            {t.code, t.sizeClass, t.keptA, t.keptB, t.norm, std::move(values)});
     }
     fine.G1 = storedBeforeScaling(dics.G1);
     fine.G2 = storedBeforeScaling(dics.G2);

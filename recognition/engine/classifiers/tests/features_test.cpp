@@ -381,11 +381,24 @@ TEST(Distances, LanesEqualTheOneAtATimeDistances) {
         for (int32_t l = 0; l < 8; ++l) b.push_back(floatValues(count, 100 + l));
         b[3] = a; /* a zero distance */
         for (const auto &v : b) pointers.push_back(v.data());
+        std::vector<std::vector<uint8_t>> shifted;
+        std::vector<const float *> unaligned;
+        for (int32_t l = 0; l < 8; ++l) {
+            const size_t shift = 1 + l % 3;
+            shifted.emplace_back(shift + sizeof(float) * static_cast<size_t>(count));
+            if (count > 0) std::memcpy(shifted[l].data() + shift, b[l].data(), sizeof(float) * count);
+            unaligned.push_back(reinterpret_cast<const float *>(shifted[l].data() + shift));
+        }
         const float whole = eng::fineDistance(a.data(), b[0].data(), count, 3.0e38f);
         for (float bound : {-1.0f, 0.0f, 1.0f, whole / 4, whole / 2, whole, 3.0e38f, NAN}) {
             for (int32_t lanes = 1; lanes <= 8; ++lanes) {
-                float fine[8], fives[8];
+                float fine[8], fives[8], offFine[8];
                 eng::fineDistances(a.data(), pointers.data(), lanes, count, bound, fine);
+                // The same vectors off a 4-byte boundary, as the fine templates lie in their
+                // file's mapping.
+                eng::fineDistances(a.data(), unaligned.data(), lanes, count, bound, offFine);
+                EXPECT_EQ(std::memcmp(offFine, fine, sizeof(float) * lanes), 0)
+                    << count << " " << bound << " " << lanes;
                 eng::fivesDistances(a.data(), pointers.data(), lanes, count, bound, fives);
                 for (int32_t l = 0; l < lanes; ++l) {
                     const float f = eng::fineDistance(a.data(), pointers[l], count, bound);
