@@ -27,6 +27,7 @@ constexpr uint16_t kU = 0x8345;    /* ウ */
 constexpr uint16_t kBoku = 0x966D; /* 卜 */
 constexpr int16_t kPeriodDist = 1200;
 constexpr uint16_t kWave = 0x8160; /* ～ */
+constexpr uint16_t kTwoDots = 0x8164; /* ‥: a colon whose dots are read side by side */
 
 uint16_t letter(char c) {
     return c >= 'a' ? sj::small(c) : sj::cap(c);
@@ -490,10 +491,10 @@ int Ends::webStart() {
         }
     }
     // "https": the ｓ ends the scheme word, and the marks follow it. Read as the colon it would
-    // turn the address into ｈｔｔｐ：／／／.
+    // turn the address into ｈｔｔｐ：／／／. The colon may be read as ‥ too.
     RECG *last = p;
     if (real(p->Np) && oneOf(f(p->Np), {sj::small('s'), sj::cap('S')}) && real(p->Np->Np) &&
-        oneOf(f(p->Np->Np), {sj::kColon, sj::kSemicolon, sj::kSlash})) {
+        oneOf(f(p->Np->Np), {sj::kColon, sj::kSemicolon, sj::kSlash, kTwoDots})) {
         last = p->Np;
         SetCand(last, sj::small('s'));
     }

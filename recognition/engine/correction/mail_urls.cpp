@@ -153,6 +153,20 @@ bool isBaseAddressRange(uint16_t code) {
     return code < 0x829F;
 }
 
+// A label's colon: read first, or second behind another mark (its two dots read as ‥), never
+// behind a letter or digit, which would be the address's own (the second reading only in
+// the Shift_JIS forms, whose letters and digits the range below holds).
+bool readsLabelColon(const MailUrlForm &f, const RECG *recg) {
+    const auto colon = [&](uint16_t code) {
+        return code == f.colon || (f.colon2 != 0 && code == f.colon2);
+    };
+    if (recg->candCount < 1) return false;
+    if (colon(recg->code[0])) return true;
+    if (f.colon != sj::kColon) return false;
+    const bool alnum = recg->code[0] >= 0x824F && recg->code[0] <= 0x829D;
+    return !alnum && recg->candCount > 1 && colon(recg->code[1]);
+}
+
 bool hasCand(const RECG *recg, uint16_t code) {
     for (int i = 0; i < recg->candCount && i < 10; ++i) {
         if (recg->code[i] == code) return true;
@@ -743,6 +757,20 @@ int markLabelledMailUrlsAs(const MailUrlForm &f, FLD *list, ImageInfo *image, in
             firstSinceAddress = true;
             atMet = false;
             continue;
+        }
+        if (!urlPart && reached == 1 && readsLabelColon(f, c.recg)) {
+            // The label's colon, left behind where the word match stopped at the label's
+            // letters (its dots read as ‥): no address starts with a colon.
+            setKindByte(c.recg, labelKind);
+            setStepByte(c.recg, number);
+            c.recg->outCode = f.colon;
+            if (c.next() == 0 || !skipPictures(&c)) return finish(1);
+            if (kindByte(c.recg) != KIND_UNDETERMINED) {
+                ++counters[counted];
+                firstSinceAddress = true;
+                atMet = false;
+                continue;
+            }
         }
         const LabelState state{valueKind, number, dist, valueKind == KIND_MAIL};
         int status = 1;

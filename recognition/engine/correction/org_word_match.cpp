@@ -167,7 +167,7 @@ int16_t matchTitleWord(FLD *list, RECG *recg, TableWordMatch *match, int languag
         fill(match, kShortTitleWords[t.index], t, 5, 1);
         return static_cast<int16_t>(t.status);
     }
-    t = tryTable(list, recg, kJapaneseTitleWords, 44, 1);
+    t = tryTable(list, recg, kJapaneseTitleWords, 48, 1);
     if (t.status != 0) {
         fill(match, kJapaneseTitleWords[t.index], t, 3, 1);
         return static_cast<int16_t>(t.status);

@@ -213,7 +213,7 @@ const uint16_t kShortTitleWords[10][5] = {
     {0x8267, 0x8285, 0x8281, 0x8284},          // Ｈｅａｄ
 };
 
-const uint16_t kJapaneseTitleWords[44][3] = {
+const uint16_t kJapaneseTitleWords[48][3] = {
     {0x8EE5, 0x9443},          // 主任
     {0x8C57, 0x92B7},          // 係長
     {0x89DB, 0x92B7},          // 課長
@@ -258,6 +258,10 @@ const uint16_t kJapaneseTitleWords[44][3] = {
     {0x95DB, 0x88E7, 0x8E6D},  // 保育士
     {0x95DB, 0x8C92, 0x8E74},  // 保健師
     {0x95DB, 0x8C92, 0x8E6D},  // 保健士
+    {0x88E3, 0x8E74},          // 医師
+    {0x90C5, 0x979D, 0x8E6D},  // 税理士
+    {0x95D9, 0x979D, 0x8E6D},  // 弁理士
+    {0x8B5A, 0x8E74},          // 技師
 };
 
 const uint16_t kJapaneseCompanyForms[58][6] = {

@@ -24,7 +24,7 @@ extern const uint16_t kEngineeringWord[1][11];
 extern const uint16_t kEngineeringKanaWord[1][8];
 extern const uint16_t kDegreeWords[4][7];
 extern const uint16_t kShortTitleWords[10][5];
-extern const uint16_t kJapaneseTitleWords[44][3];
+extern const uint16_t kJapaneseTitleWords[48][3];
 extern const uint16_t kJapaneseCompanyForms[58][6];
 extern const uint16_t kLatinOrgWords[28][12];
 extern const uint16_t kLatinCompanyForms[14][12];

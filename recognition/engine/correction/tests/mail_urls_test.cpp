@@ -145,6 +145,49 @@ TEST_F(MailUrls, SecureSchemeKeepsItsS) {
     }
 }
 
+// The label's colon stays the label's before an address that starts with its scheme, on
+// Japanese and Latin cards, also where its dots are read side by side (‥, the colon second):
+// the address starts at its scheme.
+TEST_F(MailUrls, LabelColonBeforeASchemeStaysTheLabels) {
+    const auto chars = [](const std::string &label, const std::string &colon,
+                          const std::string &address) {
+        std::vector<std::string> out = plainWithFarSecond(label);
+        out.push_back(colon);
+        for (const std::string &c : plainWithFarSecond(address)) out.push_back(c);
+        return out;
+    };
+    const std::vector<std::vector<std::string>> cases = {
+        chars("ＵＲＬ", "：:100 〓:2000", "ｈｔｔｐｓ：／／ａ．ｃｏｍ"),
+        chars("ＵＲＬ", "：:100 〓:2000", "ｈｔｔｐ：／／ａ．ｃｏｍ"),
+        chars("ＵＲＬ", "‥:100 ：:300", "ｈｔｔｐｓ：／／ａ．ｃｏｍ"),
+        chars("Ｗｅｂ", "‥:100 ：:300", "ｗｗｗ．ａ．ｃｏｍ"),
+    };
+    for (const int language : {1, 2}) {
+        for (const auto &line : cases) {
+            SCOPED_TRACE(line[3] + " before " + line[4] + ", language " + std::to_string(language));
+            auto built = build({line});
+            FLD *list = built->fields();
+            EXPECT_EQ(labelled(list, language), 1);
+            const std::string marks = lineMarks(list);
+            EXPECT_EQ(marks.substr(0, 8), repeat("51", 4)) << marks;
+            EXPECT_EQ(marks.substr(8), repeat("Z1", static_cast<int>(marks.size() - 8) / 2))
+                << marks;
+            EXPECT_EQ(recgAt(list, 3)->outCode, 0x8146);  // ：
+        }
+    }
+}
+
+// A letter read first, with a colon behind it, starts the address: no label's colon.
+TEST_F(MailUrls, LetterWithAColonCandidateStartsTheAddress) {
+    std::vector<std::string> line = plainWithFarSecond("ＵＲＬ");
+    line.push_back("ｗ:100 ：:300");
+    for (const std::string &c : plainWithFarSecond("ｗｗ．ａ．ｃｏｍ")) line.push_back(c);
+    auto built = build({line});
+    FLD *list = built->fields();
+    EXPECT_EQ(labelled(list), 1);
+    EXPECT_EQ(static_cast<char>(kindByte(recgAt(list, 3))), 'Z');
+}
+
 TEST_F(MailUrls, InternationalNeverStartsAnAddress) {
     auto built = build({plainWithFarSecond("ＩＮＴＥＲＮＡＴＩＯＮＡＬ　ａ＠ｂ．ｃｏｍ")});
     EXPECT_EQ(labelled(built->fields()), 1);

@@ -125,7 +125,8 @@ TEST_F(OrgWords, TitleTablesInTheirOrder) {
     for (const Case &c :
          {Case{"コンサルタント", 1, "コンサルタント", 11, 0},
           Case{"Ｐｈ．Ｄ．", 2, "Ｐｈ．Ｄ．", 7, 2}, Case{"代表取締役", 1, "代表取締役", 5, 1},
-          Case{"課長", 1, "課長", 3, 1}}) {
+          Case{"課長", 1, "課長", 3, 1}, Case{"医師", 1, "医師", 3, 1},
+          Case{"弁理士", 1, "弁理士", 3, 1}}) {
         SCOPED_TRACE(c.text);
         auto built = card(linesCard({plain(c.text)}));
         TableWordMatch m;

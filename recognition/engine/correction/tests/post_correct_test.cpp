@@ -72,6 +72,8 @@ TEST_F(PostCorrection, RewritesByKind) {
          "ｈｔｔｐｓ：／／ｗｗｗ"},
         {"web start https, ／ for ：", field(line("ｈｔｔｐｓ／／ｗｗｗ", "kind=Z")),
          "ｈｔｔｐｓ：／／ｗｗｗ"},
+        {"web start https, ‥ for ：", field(line("ｈｔｔｐｓ‥／／ｗｗｗ", "kind=Z")),
+         "ｈｔｔｐｓ：／／ｗｗｗ"},
         {"web start Ｈ and ．／", field(line("Ｈｔｔｐ：．／ｗｗｗ", "kind=Z")),
          "ｈｔｔｐ：／／ｗｗｗ"},
         {"web start ｔ before ：", field(line("ｈｉ：／／ｗｗｗ", "kind=Z")),

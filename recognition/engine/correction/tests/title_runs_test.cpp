@@ -399,6 +399,9 @@ TEST_F(TitleRuns, DepartmentAndTitleOnOneLineAreSplit) {
         {row({"営", "業", "部", "部", "長"}, 2), "EEEDD"},   // a gap of a character's width
         {row({"山", "田", "　", "部", "長"}, -1), "77777"},  // no department word before it
         {row({"営", "業", "部", "長"}, -1), "DDDD"},         // no separator: one title
+        // A profession title (a doctor, a tax accountant) after the department.
+        {row({"人", "事", "課", "　", "医", "師"}, -1), "EEE8DD"},
+        {row({"経", "理", "部", "税", "理", "士"}, 2), "EEEDDD"},
         // A katakana title right after the department's last character, with no gap or with a
         // wide gap inside the kana (a narrow ト): the kana head belongs to the title.
         {row({"営", "業", "部", "プ", "ロ", "マ", "ネ", "ー", "ジ", "ャ", "ー"}, -1),
