@@ -685,10 +685,12 @@ int buildDataFolder(const BuildOptions &options) {
             return fail("cannot write KwCharTbl.dat");
         }
         std::printf(
-            "KwCharTbl.dat: %d codes flagged (in-sample IPAGothic renders at untrained sizes "
-            "of the gold classes read as another code at level 2, and those codes); top-1 of %d: "
-            "level 2 %d, gold classifier %d (%.2f %%), in %.1f s\n",
-            check.flagged, check.heldOut, check.mainTop1, check.goldTop1,
+            "KwCharTbl.dat: %d codes flagged (the gold classes, and codes in-sample IPAGothic "
+            "renders at untrained sizes of the gold classes are read as at level 2, first or "
+            "within %d of the right code: %d near ties); top-1 of %d: level 2 %d, gold "
+            "classifier %d (%.2f %%), in %.1f s\n",
+            check.flagged, kNearTieGap, check.nearTies, check.heldOut, check.mainTop1,
+            check.goldTop1,
             check.heldOut ? 100.0 * check.goldTop1 / check.heldOut : 0.0, seconds());
     } else {
         std::printf("KwCharTbl.dat: all zero (no IPAGothic to read back)\n");

@@ -223,6 +223,7 @@ GoldCheck checkGoldAndFlagCodes(const std::string &folder, const std::vector<Fon
         if (std::binary_search(classes.begin(), classes.end(), c.sjis)) read.push_back(c);
     }
     check.table.assign(65535, 0);
+    flagClasses(classes, &check.table);
     for (const RenderSetting &setting : heldOutSettings()) {
         for (const CodeEntry &c : read) {
             const auto image = font->render(c.character, setting);
@@ -236,12 +237,10 @@ GoldCheck checkGoldAndFlagCodes(const std::string &folder, const std::vector<Fon
             check.goldTop1 += count > 0 && goldCodes[0] == c.sjis;
             RECG r;
             if (recognise({c.sjis, *image}, 2, &r) != ENG_OK) continue;
-            if (r.code[0] == c.sjis) {
-                ++check.mainTop1;
-                continue;
-            }
-            check.table[c.sjis] = 1;
-            if (r.code[0] < check.table.size()) check.table[r.code[0]] = 1;
+            const ReadBack read = flagReadBack(
+                c.sjis, r.code, r.dist, std::clamp<int32_t>(r.candCount, 0, 10), &check.table);
+            check.mainTop1 += read != ReadBack::Wrong;
+            check.nearTies += read == ReadBack::NearTie;
         }
     }
     TerminateRecgLibrary();

@@ -4,7 +4,7 @@
  *
  *   Classes   kGoldSecondLevelKanji, goldClassCodes
  *   Model     GoldFit, fitGoldModel
- *   Table     GoldCheck, checkGoldAndFlagCodes
+ *   Table     GoldCheck, checkGoldAndFlagCodes (the flags: second_opinion_flags.h)
  *
  * The model: the samples' 574 feature bytes (the engine's own feature pass) are reduced by a
  * principal-component projection and then by a linear discriminant to 150 axes (Eigen); each
@@ -26,6 +26,7 @@
 #include "code_set.h"
 #include "datafiles/gold_ce_writers.h"
 #include "sample_features.h"
+#include "second_opinion_flags.h"
 
 namespace dicgen {
 
@@ -60,6 +61,7 @@ struct GoldCheck {
     int32_t heldOut = 0;        /* held-out renders of the classes read back */
     int32_t goldTop1 = 0;       /* of them, right first in the gold classifier's answer */
     int32_t mainTop1 = 0;       /* right first at level 2 */
+    int32_t nearTies = 0;       /* of them, another code within kNearTieGap */
     int32_t flagged = 0;        /* codes flagged in the table */
     std::vector<uint8_t> table; /* the 65535 bytes of "KwCharTbl.dat" */
 };
@@ -67,8 +69,9 @@ struct GoldCheck {
 /*
  * checkGoldAndFlagCodes: starts the engine on the folder (its gold model written), reads the
  * held-out renders of the classes among codes in IPAGothic with the main classifier at level 2
- * and with the gold classifier, and flags in the table every code whose renders the main
- * classifier reads as another code, and that other code.
+ * and with the gold classifier, and flags in the table every gold class and what flagReadBack
+ * tells of each level-2 read (a code read as another or only just ahead of another, and that
+ * other code).
  *   Return: the counts and the table (initStatus is InitRecgLibrary's; the rest is empty when it
  *           is not 1 or no IPAGothic is found)
  */

@@ -261,6 +261,14 @@ TEST_F(DicgenDataFolder, TheGoldClassifierReadsHeldOutRendersAndFlagsConfusedCod
         }
     }
     EXPECT_GE(std::count(table.begin(), table.end(), 1), check.flagged);
+    // Every gold class asks the second opinion, whatever the read-back found.
+    for (const uint16_t code : dicgen::goldClassCodes()) {
+        ASSERT_EQ(table[code], 1) << std::hex << code;
+    }
+    // Codes no class and no read-back names stay unflagged: the ASCII range and an unused
+    // Shift_JIS row.
+    EXPECT_EQ(table[0x41], 0);
+    EXPECT_EQ(table[0x8540], 0);
 }
 
 TEST_F(DicgenDataFolder, TheEngineLoadsTheCeModel) {
