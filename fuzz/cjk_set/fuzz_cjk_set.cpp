@@ -1,10 +1,10 @@
 // Fuzz target: the CJK classifier's set switch. A full-size GB set is written once by the data
 // writers (a few classes with values, fillers for the rest). The input's first byte picks one
-// of its files; for the five binary files the second byte chooses a cut (a little-endian uint32
-// count of bytes taken from the end) or an overwrite (a little-endian uint32 position, modulo
-// the size, and the rest of the input written there); the list, subset and ratio files are
-// replaced by the rest of the input. Then the set is switched to, and a small ring classified
-// when it loads; the file is put back afterwards.
+// of its files; for the four binary files (fine, projected, auxiliary, projection) the second
+// byte chooses a cut (a little-endian uint32 count of bytes taken from the end) or an overwrite
+// (a little-endian uint32 position, modulo the size, and the rest of the input written there);
+// the list, subset and ratio files are replaced by the rest of the input. Then the set is
+// switched to, and a small ring classified when it loads; the file is put back afterwards.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -97,8 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const int count = eng::classifyCharImage(vqfuzz::ringGlyphPage().data(), {4, 4}, {27, 27},
                                                  4, codes, dists, nullptr);
         if (count > eng::kCjkCandidates) __builtin_trap();
-        volatile int32_t sum =
-            eng::normalizeWidthByCode(0xD2BB, 40) + eng::normalizeHeightByCode(codes[0], 40);
+        volatile int32_t sum = eng::normalizeWidthByCode(0xD2BB, 40) +
+                               eng::normalizeHeightByCode(count > 0 ? codes[0] : 0xCAAE, 40);
         (void)sum;
     }
     vqfuzz::writeScratch(path, original.data(), original.size());

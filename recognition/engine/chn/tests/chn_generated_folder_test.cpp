@@ -69,10 +69,10 @@ TEST_F(ChnGeneratedFolder, EveryFileWithItsSize) {
         found.erase(name);
     }
     // Files whose size follows their content.
-    const char *sized[] = {"quorv10english_chn.lin", "cityName_CHN.dic",    "sei_CHN.dic",
-                           "GBKDic/MSU.dic",         "GBKDic/MC1.dic",      "GBKDic/MC2.dic",
-                           "GBKDic/GBWHR.dic",       "GBKDic/GB_CK_33.dic", "GBKDic/GB_CK_34.dic",
-                           "GBKDic/GB_CK_35.dic",    "GBKDic/GB_CK_36.dic", "GBKDic/GB_CK_5.dic",
+    const char *sized[] = {"quorv10english_chn.lin", "cityName_CHN.dic", "sei_CHN.dic",
+                           "GBKDic/MSU.dic", "GBKDic/MC1.dic", "GBKDic/MC2.dic", "GBKDic/GBWHR.dic",
+                           "GBKDic/GB_CK_33.dic", "GBKDic/GB_CK_34.dic", "GBKDic/GB_CK_35.dic",
+                           "GBKDic/GB_CK_36.dic", "GBKDic/GB_CK_5.dic",
                            // the word lists the Chinese test cards are made from
                            "samples.txt"};
     for (const char *name : sized) {
@@ -312,47 +312,93 @@ TEST_F(ChnGeneratedSet, TheRatiosPartGlyphsThatDifferInSizeAlone) {
     }
 }
 
-// Level-1 hanzi (every 11th) of the simplified faces at the held-out sizes 30 and 56: top-1, the
-// distance scale of right first candidates over all of them (below 800, the confident limit)
-// and, in the sans face at 30 pixels, the preselection's recall of the brute force's best class.
-TEST_F(ChnGeneratedSet, LevelOneHanziAtUntrainedSizes) {
-    int32_t right = 0, confident = 0;
-    for (const char *family : {"Noto Sans CJK SC", "Noto Serif CJK SC"}) {
+// The hanzi a face is held to, every kEvery-th: the 3,755 level-1 hanzi of GB2312 in code
+// order, or the set's traditional classes (hanzi outside the GB2312 area: GBK's third and
+// fourth areas), each code once.
+enum class Hanzi { LevelOne, Traditional };
+constexpr int32_t kEvery = 5;
+
+std::vector<uint16_t> heldHanzi(Hanzi which) {
+    std::vector<uint16_t> codes;
+    if (which == Hanzi::LevelOne) {
+        for (int32_t i = 0; i < 3755; i += kEvery) {
+            codes.push_back(static_cast<uint16_t>((0xB0 + i / 94) << 8 | (0xA1 + i % 94)));
+        }
+        return codes;
+    }
+    const eng::ClassifierDicSet &set = eng::classifierSet();
+    std::vector<uint16_t> all;
+    for (int32_t c = 0; c < set.classCount; ++c) {
+        const uint16_t code = set.codes[c];
+        const unsigned lead = code >> 8, trail = code & 0xFF;
+        const bool third = lead >= 0x81 && lead <= 0xA0;
+        const bool fourth = lead >= 0xAA && lead <= 0xFE && trail < 0xA1;
+        if (set.attributes[c] <= 1 && (third || fourth)) all.push_back(code);
+    }
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    for (size_t i = 0; i < all.size(); i += kEvery) codes.push_back(all[i]);
+    return codes;
+}
+
+// Hanzi at the held-out sizes 30 and 56 (no training sample has them) in the training faces:
+// level-1 hanzi in the simplified faces, the traditional classes in the traditional face; top-1
+// and top-5 per face, the distance scale of right first candidates (below 800, the confident
+// limit) over all of them and, in the sans face, the preselection's recall of the brute force's
+// best class. The wrong first candidates below 900 are recorded (`wrong_below_900`).
+TEST_F(ChnGeneratedSet, HanziAtUntrainedSizes) {
+    const struct {
+        const char *family;
+        Hanzi hanzi;
+        double top1, top5;
+        bool recall;
+    } cases[] = {
+        {"Noto Sans CJK SC", Hanzi::LevelOne, 0.97, 0.995, true},
+        {"Noto Serif CJK SC", Hanzi::LevelOne, 0.95, 0.0, false},
+        {"Noto Sans CJK TC", Hanzi::Traditional, 0.95, 0.0, false},
+    };
+    int32_t right = 0, confident = 0, wrong = 0, wrongBelow900 = 0;
+    for (const auto &c : cases) {
+        const std::vector<uint16_t> expected = heldHanzi(c.hanzi);
+        ASSERT_GT(expected.size(), 300u) << c.family;
         std::string text;
-        std::vector<uint16_t> expected;
-        for (unsigned lead = 0xB0; lead <= 0xD7; ++lead) {
-            for (unsigned trail = 0xA1; trail <= 0xFE; ++trail) {
-                if ((lead - 0xB0) * 94 + trail - 0xA1 >= 3755) break;
-                if (((lead - 0xB0) * 94 + trail - 0xA1) % 11 != 0) continue;
-                const uint8_t b[2] = {static_cast<uint8_t>(lead), static_cast<uint8_t>(trail)};
-                const auto utf8 = platform::text::decode(b, 2, platform::text::CodePage::Gbk);
-                ASSERT_TRUE(utf8);
-                text += *utf8;
-                expected.push_back(static_cast<uint16_t>(lead << 8 | trail));
-            }
+        for (uint16_t code : expected) {
+            const uint8_t b[2] = {static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code)};
+            const auto utf8 = platform::text::decode(b, 2, platform::text::CodePage::Gbk);
+            ASSERT_TRUE(utf8) << std::hex << code;
+            text += *utf8;
         }
         for (int32_t px : {30, 56}) {
-            SCOPED_TRACE(std::string(family) + " " + std::to_string(px));
-            auto line = renderLine(family, text, px);
-            if (!line) GTEST_SKIP() << family << " is not installed (fonts-noto-cjk)";
+            SCOPED_TRACE(std::string(c.family) + " " + std::to_string(px));
+            auto line = renderLine(c.family, text, px);
+            if (!line) GTEST_SKIP() << c.family << " is not installed (fonts-noto-cjk)";
             ASSERT_EQ(line->bitmap.glyphs.size(), expected.size());
-            const bool recall = std::string(family) == "Noto Sans CJK SC" && px == 30;
-            int32_t top1 = 0, kept = 0;
+            int32_t top1 = 0, top5 = 0, kept = 0;
             for (size_t k = 0; k < expected.size(); ++k) {
                 const auto found = read(*line, k);
-                if (!found.empty() && found[0].first == expected[k]) {
+                const auto end = found.begin() + std::min<ptrdiff_t>(5, found.size());
+                top5 += std::any_of(found.begin(), end,
+                                    [&](const auto &f) { return f.first == expected[k]; });
+                if (found.empty()) continue;
+                if (found[0].first == expected[k]) {
                     ++top1;
                     confident += found[0].second < 800;
+                } else {
+                    ++wrong;
+                    wrongBelow900 += found[0].second < 900;
                 }
-                if (recall) kept += preselectionKeepsBest(*line, k);
+                if (c.recall) kept += preselectionKeepsBest(*line, k);
             }
             const double n = static_cast<double>(expected.size());
-            EXPECT_GE(top1 / n, 0.95) << top1 << " of " << n;
-            if (recall) EXPECT_GE(kept / n, 0.995) << kept << " of " << n;
+            EXPECT_GE(top1 / n, c.top1) << top1 << " of " << n;
+            EXPECT_GE(top5 / n, c.top5) << top5 << " of " << n;
+            if (c.recall) EXPECT_GE(kept / n, 0.995) << kept << " of " << n;
             right += top1;
         }
     }
     EXPECT_GE(confident, 0.95 * right) << confident << " of " << right;
+    RecordProperty("wrong_below_900",
+                   std::to_string(wrongBelow900) + " of " + std::to_string(wrong));
 }
 
 }  // namespace
