@@ -392,7 +392,9 @@ TEST_F(ChnGeneratedSet, HanziAtUntrainedSizes) {
             const double n = static_cast<double>(expected.size());
             EXPECT_GE(top1 / n, c.top1) << top1 << " of " << n;
             EXPECT_GE(top5 / n, c.top5) << top5 << " of " << n;
-            if (c.recall) EXPECT_GE(kept / n, 0.995) << kept << " of " << n;
+            if (c.recall) {
+                EXPECT_GE(kept / n, 0.995) << kept << " of " << n;
+            }
             right += top1;
         }
     }
