@@ -391,6 +391,7 @@ int readFineTemplates(MappedReader &file) {
         }
     }
     fineDicFile().dropPages(dropFrom, file.offset());
+    fineDicBudget().watch(fineDicFile(), kFineHeldBytes);
     return ENG_OK;
 }
 

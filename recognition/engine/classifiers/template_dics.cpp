@@ -1,7 +1,7 @@
 /*
  * template_dics.cpp: the main classifier's dictionaries in memory.
  *
- *   State       dics, fineDicFile
+ *   State       dics, fineDicFile, fineDicBudget
  *   Lifecycle   prepareTemplateDics, releaseTemplateDics
  *   Indexes     buildLinkIndex, buildLeafIndex, buildCodeIndex
  *
@@ -25,6 +25,11 @@ TemplateDics dics;
 platform::mapping::MappedFile &fineDicFile() {
     static platform::mapping::MappedFile file;
     return file;
+}
+
+platform::mapping::PageBudget &fineDicBudget() {
+    static platform::mapping::PageBudget budget;
+    return budget;
 }
 
 namespace {

@@ -98,6 +98,10 @@ void ceFailAllocationsAfter(long n);
 int readCeCoarseTable(const std::string &templateFile);
 int readCeFineTable(const std::string &templateFile);
 int readCeMqdfModel(const std::string &discriminantFile);
+/* Notes that class c's discriminant tables are read: the mapped file's pages are held under a
+ * budget, every page let go once a card's classes would hold more. Tables that do not lie in
+ * the mapping (set by a test) are not counted. */
+void ceNoteDiscriminantClass(int32_t c);
 int readCeClassDirections(const std::string &templateFile);
 int readCeCharTable(const std::string &charTableFile);
 int enableAllCeClasses();

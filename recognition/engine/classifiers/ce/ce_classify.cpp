@@ -136,6 +136,7 @@ void ceProjectFeatures(const uint8_t *features, uint8_t *projected) {
 }
 
 double ceMqdfDistance(const uint8_t *x, int32_t c) {
+    ceNoteDiscriminantClass(c);
     const double *mean = ceModel.means + static_cast<size_t>(c) * kCeAxes;
     double euclid = 0;
     for (int32_t k = 0; k < kCeAxes; ++k) {
