@@ -7,10 +7,11 @@
  *   Tree lists          TreeEntry
  *   Pair table          PairIndexRecord, PairTrieEntry, PairSequenceRecord, PairTable
  *   Dictionaries        TemplateDics, dics, fineDicFile, fineDicBudget, prepareTemplateDics,
- * releaseTemplateDics, buildLinkIndex, buildLeafIndex, buildCodeIndex Normalisation
- * computeCoarseFeature, makeNormCharImage, getInkBox, computeDirectionalFeature,
- * projectDirectionalFeature Matching            classifyBoxSizeForMatch, matchCoarse, matchFine,
- * mergeSecondOpinion, secondOpinionWanted, addSimilarCandidates, sortSimilarCharTable,
+ *                       releaseTemplateDics, buildLinkIndex, buildLeafIndex, buildCodeIndex
+ *   Normalisation       computeCoarseFeature, makeNormCharImage, getInkBox,
+ *                       computeDirectionalFeature, projectDirectionalFeature
+ *   Matching            classifyBoxSizeForMatch, matchCoarse, matchFine, mergeSecondOpinion,
+ *                       secondOpinionWanted, addSimilarCandidates, sortSimilarCharTable,
  *                       similarCharRows, similarCharCodes,
  *                       insertBestTemplate, resetCandidateList
  *   Recognition         recogTemplateBox, clipBoxToPage, writeCandidateResult

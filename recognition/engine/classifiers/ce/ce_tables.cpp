@@ -3,17 +3,17 @@
  *
  *   Start and end   loadCeClassifier, freeCeClassifier
  *   Memory          ceAllocate, ceFailAllocationsAfter (fault-injection builds)
- *   Readers         readCeCoarseTable, readCeFineTable, readCeMqdfModel, ceNoteDiscriminantClass,
- *                   readCeClassDirections,
+ *   Readers         readCeCoarseTable, readCeFineTable, readCeMqdfModel, readCeClassDirections,
  *                   readCeCharTable, enableAllCeClasses, readCeProjection
+ *   Pages held      ceNoteDiscriminantClass
  *   Tables          buildCeLookupTables, ceCoarseMeanCode, ceCoarseWeight, ceDirectionCode
  *
  * "quorv10gold_ce.lin" starts with four int32 section offsets (coarse, fine, unused,
  * projection), each checked against the file's size before the seek; "ceNSB.dic" is the
  * discriminant model from offset 0, mapped read-only and used in place (about 120 MB, of
- * which a card touches the pages of the classes it compares, held under a budget:
- * ceNoteDiscriminantClass); "ceCharTbl.dat" is the class
- * count 6777 and 5-byte records (three bytes of text, a uint16 code). Numbers are
+ * which a card touches the pages of the classes it compares, held under a budget);
+ * "ceCharTbl.dat" is the class count 6777 and 5-byte records (three bytes of text, a uint16
+ * code). Numbers are
  * little-endian. The other tables come zero-filled from the heap through ceAllocate; a failed
  * start leaves none of them.
  */
