@@ -13,9 +13,8 @@
  * discriminant model from offset 0, mapped read-only and used in place (about 120 MB, of
  * which a card touches the pages of the classes it compares, held under a budget);
  * "ceCharTbl.dat" is the class count 6777 and 5-byte records (three bytes of text, a uint16
- * code). Numbers are
- * little-endian. The other tables come zero-filled from the heap through ceAllocate; a failed
- * start leaves none of them.
+ * code). Numbers are little-endian. The other tables come zero-filled from the heap through
+ * ceAllocate; a failed start leaves none of them.
  */
 #include <bit>
 #include <cerrno>
