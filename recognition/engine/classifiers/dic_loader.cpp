@@ -391,7 +391,6 @@ int readFineTemplates(MappedReader &file) {
         }
     }
     fineDicFile().dropPages(dropFrom, file.offset());
-    fineDicBudget().watch(fineDicFile(), kFineHeldBytes);
     return ENG_OK;
 }
 

@@ -19,7 +19,6 @@
 #include "engine_state.h"
 #include "enomen_classify.h"
 #include "template_dics.h"
-#include "platform/mapped_file.h"
 #include "classifiers/classifiers_stage.h"
 #include "base/char_records_stage.h"
 
@@ -329,8 +328,6 @@ int matchFine(CharWork *work, CandEntry *list, const LINE_FLD *line, int16_t dir
             [&](int32_t l, float d) { take(*batch[l], d); });
         pending = 0;
     };
-    platform::mapping::PageBudget &budget = fineDicBudget();
-    const size_t vecBytes = static_cast<size_t>(dics.D) * sizeof(float);
     const uint8_t *flags = dics.fineFlags;
     for (int32_t j = 0; j < dics.fineCount && flags != nullptr; ++j) {
         // Most templates are not flagged: eight flags at a time are skipped while all are 0.
@@ -345,7 +342,6 @@ int matchFine(CharWork *work, CandEntry *list, const LINE_FLD *line, int16_t dir
         if (filter.skips(t.sizeClass, t.code)) continue;
         batch[pending] = &t;
         vecs[pending] = t.vec;
-        budget.touch(t.vec, vecBytes);
         // The distance is bound by fetching the templates' first values from memory: start
         // their fetch while the rest of the batch is gathered.
         __builtin_prefetch(t.vec);

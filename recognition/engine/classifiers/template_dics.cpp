@@ -1,7 +1,7 @@
 /*
  * template_dics.cpp: the main classifier's dictionaries in memory.
  *
- *   State       dics, fineDicFile, fineDicBudget
+ *   State       dics, fineDicFile
  *   Lifecycle   prepareTemplateDics, releaseTemplateDics
  *   Indexes     buildLinkIndex, buildLeafIndex, buildCodeIndex
  *
@@ -25,11 +25,6 @@ TemplateDics dics;
 platform::mapping::MappedFile &fineDicFile() {
     static platform::mapping::MappedFile file;
     return file;
-}
-
-platform::mapping::PageBudget &fineDicBudget() {
-    static platform::mapping::PageBudget budget;
-    return budget;
 }
 
 namespace {

@@ -6,8 +6,8 @@
  *   Fine dictionary     FineTemplate, CodeIndexEntry
  *   Tree lists          TreeEntry
  *   Pair table          PairIndexRecord, PairTrieEntry, PairSequenceRecord, PairTable
- *   Dictionaries        TemplateDics, dics, fineDicFile, fineDicBudget, prepareTemplateDics,
- *                       releaseTemplateDics, buildLinkIndex, buildLeafIndex, buildCodeIndex
+ *   Dictionaries        TemplateDics, dics, fineDicFile, prepareTemplateDics, releaseTemplateDics,
+ *                       buildLinkIndex, buildLeafIndex, buildCodeIndex
  *   Normalisation       computeCoarseFeature, makeNormCharImage, getInkBox,
  *                       computeDirectionalFeature, projectDirectionalFeature
  *   Matching            classifyBoxSizeForMatch, matchCoarse, matchFine, mergeSecondOpinion,
@@ -24,7 +24,6 @@
 #define ENOMEN_TEMPLATE_DICS_H
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -34,8 +33,7 @@
 
 namespace platform::mapping {
 class MappedFile;
-class PageBudget;
-}  // namespace platform::mapping
+}
 
 namespace eng {
 
@@ -221,11 +219,6 @@ extern TemplateDics dics;
  * vectors are used in place, and only the pages of the codes a card compares come into
  * memory. */
 platform::mapping::MappedFile &fineDicFile();
-/* The pages of fineDicFile() that the fine match reads are held under kFineHeldBytes: once a
- * card's templates would hold more, every page is let go (the file's kernel cache keeps them
- * near). Watched from the load; matchFine notes each template it compares. */
-platform::mapping::PageBudget &fineDicBudget();
-constexpr size_t kFineHeldBytes = size_t{16} << 20;
 
 /* Allocates the feature work area for D floats (dictionaries otherwise untouched): 1 or -110. */
 int prepareTemplateDics(int32_t dims);
