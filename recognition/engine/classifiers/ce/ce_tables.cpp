@@ -376,13 +376,11 @@ int32_t ceDirectionCode(int32_t dx, int32_t dy) {
 int buildCeLookupTables() {
     ceModel.blockIndex = allocate<uint8_t>(64 * 64);
     ceModel.directionTable = allocate<int16_t>(kSide * kSide);
-    ceModel.difference = allocate<int32_t>(kCeDifferenceEntries);
     ceModel.squares = allocate<int32_t>(kCeSquareEntries);
     if (ceModel.blockIndex == nullptr || ceModel.directionTable == nullptr ||
-        ceModel.difference == nullptr || ceModel.squares == nullptr) {
+        ceModel.squares == nullptr) {
         release(ceModel.blockIndex);
         release(ceModel.directionTable);
-        release(ceModel.difference);
         release(ceModel.squares);
         return ENG_ERR_MEMORY;
     }
@@ -395,16 +393,6 @@ int buildCeLookupTables() {
         for (int32_t dy = -kReach; dy <= kReach; ++dy) {
             ceModel.directionTable[(dx + kReach) * kSide + dy + kReach] =
                 static_cast<int16_t>(directionByFormula(dx, dy));
-        }
-    }
-    for (int32_t k = 0; k < 16; ++k) {
-        for (int32_t l = 0; l < 64; ++l) {
-            for (int32_t m = 0; m < 16; ++m) {
-                for (int32_t a = -32; a < 32; ++a) {
-                    ceModel.difference[k * 65536 + l * 1024 + m * 64 + a + 32] =
-                        k * (l - 32) * (l - 32) + m * a * a;
-                }
-            }
         }
     }
     for (int32_t i = 0; i < kCeSquareEntries; ++i) ceModel.squares[i] = (i - 8192) * (i - 8192);
@@ -460,8 +448,7 @@ void freeCeClassifier(void) {
                         static_cast<void *>(m.axisBiases), static_cast<void *>(m.axisScales),
                         static_cast<void *>(m.texts), static_cast<void *>(m.codes),
                         static_cast<void *>(m.enabled), static_cast<void *>(m.blockIndex),
-                        static_cast<void *>(m.directionTable), static_cast<void *>(m.difference),
-                        static_cast<void *>(m.squares)}) {
+                        static_cast<void *>(m.directionTable), static_cast<void *>(m.squares)}) {
         std::free(table);
     }
     /* The discriminant model's tables lie in its mapped file. */

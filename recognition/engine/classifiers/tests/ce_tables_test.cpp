@@ -82,7 +82,7 @@ TEST(CeCoarseEntry, MeanCodesAndWeights) {
     for (const auto &[byte, w] : weights) EXPECT_EQ(eng::ceCoarseWeight(byte), w) << +byte;
 }
 
-TEST_F(CeTables, DirectionAndDifferenceTables) {
+TEST_F(CeTables, DirectionTable) {
     folder_.write({}, {}, {});
     ASSERT_EQ(loadCeClassifier(folder_.path().c_str()), ENG_OK);
     const int steps[][3] = {{1, 0, 0},   {0, -1, 30}, {-1, 0, 60},   {0, 1, 90},
@@ -92,11 +92,35 @@ TEST_F(CeTables, DirectionAndDifferenceTables) {
             << s[0] << "," << s[1];
         EXPECT_EQ(eng::ceDirectionCode(s[0], s[1]), s[2]);
     }
-    /* A coarse entry minus a packed input pair is the index of their weighted distance. */
-    const uint32_t entry = 3u << 16 | 40u << 10 | 5u << 6 | 50u;
-    const int32_t pair = 2 * 1024 + 30;
-    EXPECT_EQ(ceModel.difference[entry - pair],
-              3 * (40 - 32 - 2) * (40 - 32 - 2) + 5 * (50 - 32 - 30) * (50 - 32 - 30));
+}
+
+// A coarse entry's weighted distance to an input pair equals the entry of the table it
+// replaces, indexed by the packed entry less the packed pair (weight k, offset l - 32, weight
+// m, offset a + 32 of the index's fields), for every mean code and pair value.
+TEST(CeCoarsePair, MatchesThePackedDifferenceTable) {
+    for (uint32_t k : {1u, 7u, 15u}) {
+        for (uint32_t m : {1u, 15u}) {
+            for (uint32_t l = 32; l < 64; ++l) {
+                for (uint32_t a = 32; a < 64; ++a) {
+                    const uint32_t entry = k << 16 | l << 10 | m << 6 | a;
+                    for (int32_t u = 0; u < 32; ++u) {
+                        for (int32_t v = 0; v < 32; ++v) {
+                            const uint32_t index = entry - static_cast<uint32_t>(u * 1024 + v);
+                            const auto tk = static_cast<int32_t>(index >> 16);
+                            const auto tl = static_cast<int32_t>(index >> 10 & 63);
+                            const auto tm = static_cast<int32_t>(index >> 6 & 15);
+                            const auto ta = static_cast<int32_t>(index & 63) - 32;
+                            const int32_t table = tk * (tl - 32) * (tl - 32) + tm * ta * ta;
+                            ASSERT_EQ(eng::ceCoarsePairDistance(entry, u, v), table)
+                                << k << " " << l << " " << m << " " << a << " " << u << " " << v;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(eng::ceCoarsePairDistance(3u << 16 | 40u << 10 | 5u << 6 | 50u, 2, 30),
+              3 * 6 * 6 + 5 * 12 * 12);
 }
 
 TEST_F(CeTables, LoadClearsTheKindFlags) {
