@@ -2,7 +2,12 @@
 // entries, the lookup tables, and every failure leaving nothing loaded.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -121,6 +126,35 @@ TEST(CeCoarsePair, MatchesThePackedDifferenceTable) {
     }
     EXPECT_EQ(eng::ceCoarsePairDistance(3u << 16 | 40u << 10 | 5u << 6 | 50u, 2, 30),
               3 * 6 * 6 + 5 * 12 * 12);
+}
+
+/* Pages of this process in memory (the second field of /proc/self/statm). */
+static long residentPages() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident;
+}
+
+// Comparing every class reads the whole discriminant file (about 120 MB); its pages are held
+// under the budget, so the process grows by a few megabytes, and the values read stay those
+// of the file.
+TEST_F(CeTables, DiscriminantPagesStayUnderTheirBudget) {
+    folder_.write({}, {}, {});
+    ASSERT_EQ(loadCeClassifier(folder_.path().c_str()), ENG_OK);
+    std::vector<uint8_t> x(eng::kCeAxes);
+    for (int k = 0; k < eng::kCeAxes; ++k) x[k] = static_cast<uint8_t>(k % 7);
+    const long page = sysconf(_SC_PAGESIZE);
+    const long before = residentPages();
+    long grown = 0, nonzero = 0;
+    for (int c = 0; c < eng::kCeClasses; ++c) {
+        const double d = eng::ceMqdfDistance(x.data(), c);
+        nonzero += std::isfinite(d) && d == 0 ? 0 : 1;
+        grown = std::max(grown, residentPages() - before);
+    }
+    EXPECT_LT(grown * page, 12L << 20);
+    // The empty model's divisors are 0: no distance is a finite 0.
+    EXPECT_EQ(nonzero, eng::kCeClasses);
 }
 
 TEST_F(CeTables, LoadClearsTheKindFlags) {
