@@ -129,7 +129,7 @@ TEST(CeCoarsePair, MatchesThePackedDifferenceTable) {
 }
 
 /* Pages of this process in memory (the second field of /proc/self/statm). */
-static long residentPages() {
+long residentPages() {
     std::ifstream statm("/proc/self/statm");
     long size = 0, resident = 0;
     statm >> size >> resident;
