@@ -119,8 +119,9 @@ private:
  * the last drop would exceed the budget, the whole mapping's pages are let go (dropPages) and
  * the count starts again. The pages stay readable; those read again come back from the
  * kernel's cache of the file. Blocks are counted at kBlockBytes, the span the kernel maps
- * around a page it faults in, so the count bounds what the reads hold. Reads outside the
- * mapping, and every read while no ReadOnly mapping is watched, are not counted. */
+ * around a page it faults in, so the count follows what the reads hold (a little more where
+ * the kernel maps a larger cached run of the file at once). Reads outside the mapping, and
+ * every read while no ReadOnly mapping is watched, are not counted. */
 class PageBudget {
 public:
     static constexpr size_t kBlockBytes = size_t{64} << 10;

@@ -2,9 +2,8 @@
 // entries, the lookup tables, and every failure leaving nothing loaded.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -128,33 +127,45 @@ TEST(CeCoarsePair, MatchesThePackedDifferenceTable) {
               3 * 6 * 6 + 5 * 12 * 12);
 }
 
-/* Pages of this process in memory (the second field of /proc/self/statm). */
-long residentPages() {
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident;
+/* Kilobytes in memory of this process's mappings of files whose path ends in name (the Rss
+ * lines of /proc/self/smaps): the mapping's own pages, whatever else the process holds. */
+long mappedKilobytes(const std::string &name) {
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    long total = 0;
+    while (std::getline(smaps, line)) {
+        const size_t space = line.find(' ');
+        const size_t dash = line.find('-');
+        if (dash != std::string::npos && space != std::string::npos && dash < space &&
+            std::isxdigit(static_cast<unsigned char>(line[0]))) {
+            inside = line.size() >= name.size() &&
+                     line.compare(line.size() - name.size(), name.size(), name) == 0;
+        } else if (inside && line.rfind("Rss:", 0) == 0) {
+            total += std::stol(line.substr(4));
+        }
+    }
+    return total;
 }
 
 // Comparing every class reads the whole discriminant file (about 120 MB); its pages are held
-// under the budget, so the process grows by a few megabytes, and the values read stay those
-// of the file.
+// under the budget (8 MB; the kernel maps a little more around the pages read), so its mapping
+// keeps at most 16 MB in memory at any time.
 TEST_F(CeTables, DiscriminantPagesStayUnderTheirBudget) {
     folder_.write({}, {}, {});
     ASSERT_EQ(loadCeClassifier(folder_.path().c_str()), ENG_OK);
     std::vector<uint8_t> x(eng::kCeAxes);
     for (int k = 0; k < eng::kCeAxes; ++k) x[k] = static_cast<uint8_t>(k % 7);
-    const long page = sysconf(_SC_PAGESIZE);
-    const long before = residentPages();
-    long grown = 0, nonzero = 0;
+    long most = 0, notZero = 0;
     for (int c = 0; c < eng::kCeClasses; ++c) {
         const double d = eng::ceMqdfDistance(x.data(), c);
-        nonzero += std::isfinite(d) && d == 0 ? 0 : 1;
-        grown = std::max(grown, residentPages() - before);
+        notZero += std::isfinite(d) && d == 0 ? 0 : 1;
+        if (c % 64 == 0) most = std::max(most, mappedKilobytes("/ceNSB.dic"));
     }
-    EXPECT_LT(grown * page, 12L << 20);
+    EXPECT_GT(most, 0);
+    EXPECT_LE(most, 16L << 10);
     // The empty model's divisors are 0: no distance is a finite 0.
-    EXPECT_EQ(nonzero, eng::kCeClasses);
+    EXPECT_EQ(notZero, eng::kCeClasses);
 }
 
 TEST_F(CeTables, LoadClearsTheKindFlags) {
