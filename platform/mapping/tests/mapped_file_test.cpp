@@ -1,4 +1,5 @@
-// Files mapped whole: their bytes, the empty file, what cannot be mapped, private writes.
+// Files mapped whole: their bytes, the empty file, what cannot be mapped, private writes;
+// pages read here and there held under a budget.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::mapping::Access;
 using platform::mapping::MappedFile;
+using platform::mapping::PageBudget;
 
 class MappedFileTest : public testing::Test {
 protected:
@@ -127,8 +129,9 @@ TEST_F(MappedFileTest, DroppedPagesLeaveMemoryAndStayReadable) {
         const char *name;
         size_t from, to;
     };
-    for (const Case &c : {Case{"whole", 0, bytes.size()}, Case{"inner", 3 * page + 1, 200 * page - 1},
-                          Case{"within one page", 10, 20}, Case{"past the end", 0, bytes.size() + 1}}) {
+    for (const Case &c :
+         {Case{"whole", 0, bytes.size()}, Case{"inner", 3 * page + 1, 200 * page - 1},
+          Case{"within one page", 10, 20}, Case{"past the end", 0, bytes.size() + 1}}) {
         SCOPED_TRACE(c.name);
         MappedFile file;
         ASSERT_TRUE(file.open(path));
@@ -150,6 +153,74 @@ TEST_F(MappedFileTest, DroppedPagesLeaveMemoryAndStayReadable) {
     copy.data()[page] = 'w';
     copy.dropPages(0, copy.size());
     EXPECT_EQ(copy.data()[page], 'w');
+}
+
+TEST_F(MappedFileTest, BudgetCountsTheBlocksReadAndLetsThePagesGoPastIt) {
+    constexpr size_t block = PageBudget::kBlockBytes;
+    std::string bytes(40 * block, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13 + i / 4093);
+    MappedFile file;
+    ASSERT_TRUE(file.open(write("blocks", bytes)));
+    PageBudget budget;
+    budget.watch(file, 16 * block);
+    const uint8_t *data = file.data();
+    long sum = 0;
+    // Reads within one block, again within it, and across a block's end.
+    struct Read {
+        size_t offset, bytes, held;
+    };
+    for (const Read &r : {Read{10, 100, 1}, Read{block - 1, 1, 1}, Read{2 * block - 8, 16, 3},
+                          Read{0, 1, 3}, Read{5 * block, 3 * block, 6}}) {
+        budget.touch(data + r.offset, r.bytes);
+        for (size_t i = 0; i < r.bytes; ++i) sum += data[r.offset + i];
+        EXPECT_EQ(budget.heldBytes(), r.held * block) << r.offset;
+    }
+    EXPECT_EQ(budget.drops(), 0u);
+    // Reads outside the mapping or of no bytes are not counted.
+    const uint8_t outside[8] = {};
+    budget.touch(outside, sizeof outside);
+    budget.touch(data + bytes.size(), 1);
+    budget.touch(data + 20 * block, 0);
+    EXPECT_EQ(budget.heldBytes(), 6 * block);
+    // Blocks 8 to 39 one by one: each time a block would make 17, the pages go and the count
+    // starts again from it (at blocks 18 and 34), so blocks 34 to 39 are held at the end.
+    for (size_t b = 8; b < 40; b += 1) {
+        budget.touch(data + b * block, 1);
+        sum += data[b * block];
+        EXPECT_LE(budget.heldBytes(), 16 * block);
+    }
+    EXPECT_EQ(budget.drops(), 2u);
+    EXPECT_EQ(budget.heldBytes(), 6 * block);
+    const long before = residentPages();
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    for (size_t b = 8; b < 40; ++b) {
+        for (size_t i = 0; i < block; i += page) sum += data[b * block + i];
+    }
+    // Every block is read whole: the budget lets the pages go, so they do not all stay.
+    budget.touch(data, bytes.size());
+    EXPECT_EQ(budget.drops(), 3u);
+    EXPECT_LT(residentPages(), before + static_cast<long>(8 * block / page)) << sum;
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(file.data()), file.size()), bytes);
+}
+
+TEST_F(MappedFileTest, BudgetOverAClosedOrPrivateMappingKeepsEverything) {
+    const std::string path = write("small", std::string(3 * PageBudget::kBlockBytes, 'a'));
+    MappedFile file;
+    PageBudget budget;
+    budget.watch(file, 1);
+    budget.touch(&budget, 1);
+    EXPECT_EQ(budget.heldBytes(), 0u);
+    // A private copy's written page survives the drops.
+    ASSERT_TRUE(file.open(path, Access::CopyOnWrite));
+    budget.watch(file, 1);
+    file.data()[5] = 'w';
+    for (size_t b = 0; b < 3; ++b) budget.touch(file.data() + b * PageBudget::kBlockBytes, 1);
+    EXPECT_EQ(budget.drops(), 2u);
+    EXPECT_EQ(file.data()[5], 'w');
+    // Once the file is closed nothing is counted.
+    file.close();
+    budget.touch(&budget, 1);
+    EXPECT_EQ(budget.drops(), 2u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
  * mapped_file.h: a whole file mapped into memory.
  *
  *   platform::mapping::MappedFile    open, close, dropPages, data, size, mapped
+ *   platform::mapping::PageBudget    watch, touch, heldBytes, drops
  *
  * The engine's data files are large and mostly read in small parts (a model's classes, a
  * dictionary's nodes): mapped, they cost no read and no copy at the start, and only the pages
@@ -18,11 +19,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace platform::mapping {
 
@@ -109,6 +112,69 @@ private:
     size_t size_ = 0;
     bool open_ = false;
     bool readOnly_ = false;
+};
+
+/* Holds the pages of a ReadOnly mapping that are read here and there (a card's classes, a
+ * dictionary's templates) under a budget: each read is noted, and once the blocks noted since
+ * the last drop would exceed the budget, the whole mapping's pages are let go (dropPages) and
+ * the count starts again. The pages stay readable; those read again come back from the
+ * kernel's cache of the file. Blocks are counted at kBlockBytes, the span the kernel maps
+ * around a page it faults in, so the count follows what the reads hold (a little more where
+ * the kernel maps a larger cached run of the file at once). Reads outside the mapping, and
+ * every read while no ReadOnly mapping is watched, are not counted. */
+class PageBudget {
+public:
+    static constexpr size_t kBlockBytes = size_t{64} << 10;
+
+    /* Watches file (open, or closed: nothing is then counted) under a budget of bytes, at
+     * least one block; the count starts empty. */
+    void watch(const MappedFile &file, size_t budgetBytes) {
+        file_ = &file;
+        limit_ = budgetBytes < kBlockBytes ? 1 : budgetBytes / kBlockBytes;
+        held_ = 0;
+        drops_ = 0;
+        noted_.assign((file.size() + kBlockBytes - 1) / kBlockBytes, false);
+    }
+
+    /* Notes a read of bytes at at; lets every page go first when its blocks would take the
+     * count past the budget. */
+    void touch(const void *at, size_t bytes) {
+        if (file_ == nullptr || file_->data() == nullptr || bytes == 0) return;
+        const auto *p = static_cast<const uint8_t *>(at);
+        const uint8_t *start = file_->data();
+        if (p < start || static_cast<size_t>(p - start) >= file_->size()) return;
+        const size_t from = static_cast<size_t>(p - start);
+        const size_t to = std::min(from + bytes, file_->size());
+        const size_t first = from / kBlockBytes, last = (to - 1) / kBlockBytes;
+        if (first >= noted_.size() || last >= noted_.size()) return;
+        size_t fresh = 0;
+        for (size_t b = first; b <= last; ++b) fresh += noted_[b] ? 0 : 1;
+        if (fresh == 0) return;
+        if (held_ + fresh > limit_) {
+            file_->dropPages(0, file_->size());
+            noted_.assign(noted_.size(), false);
+            held_ = 0;
+            ++drops_;
+        }
+        for (size_t b = first; b <= last; ++b) {
+            if (!noted_[b]) {
+                noted_[b] = true;
+                ++held_;
+            }
+        }
+    }
+
+    /* The bytes of the blocks noted since the last drop. */
+    size_t heldBytes() const { return held_ * kBlockBytes; }
+    /* How often the pages were let go since watch. */
+    size_t drops() const { return drops_; }
+
+private:
+    const MappedFile *file_ = nullptr;
+    std::vector<bool> noted_;
+    size_t limit_ = 1;
+    size_t held_ = 0;
+    size_t drops_ = 0;
 };
 
 }  // namespace platform::mapping

@@ -46,7 +46,6 @@ constexpr int32_t kCeCoarseCandidates = 50;
 constexpr int32_t kCeFinalCandidates = 10;
 constexpr int32_t kCeGlyphSide = 96;
 constexpr int32_t kCeGlyphBytes = kCeGlyphSide * kCeGlyphSide;
-constexpr int32_t kCeDifferenceEntries = 1048576;
 constexpr int32_t kCeSquareEntries = 16384;
 constexpr int32_t kCeKindFlags = 60;
 
@@ -71,7 +70,6 @@ struct CeModel {
     int16_t *enabled = nullptr;        /* classes */
     uint8_t *blockIndex = nullptr;     /* 64 x 64 */
     int16_t *directionTable = nullptr; /* 41 x 41, [dx + 20][dy + 20] */
-    int32_t *difference = nullptr;     /* kCeDifferenceEntries */
     int32_t *squares = nullptr;        /* kCeSquareEntries: (i - 8192)^2 */
 };
 
@@ -98,6 +96,10 @@ void ceFailAllocationsAfter(long n);
 int readCeCoarseTable(const std::string &templateFile);
 int readCeFineTable(const std::string &templateFile);
 int readCeMqdfModel(const std::string &discriminantFile);
+/* Notes that class c's discriminant tables are read: the mapped file's pages are held under a
+ * budget, every page let go once a card's classes would hold more. Tables that do not lie in
+ * the mapping (set by a test) are not counted. */
+void ceNoteDiscriminantClass(int32_t c);
 int readCeClassDirections(const std::string &templateFile);
 int readCeCharTable(const std::string &charTableFile);
 int enableAllCeClasses();
@@ -107,6 +109,16 @@ int buildCeLookupTables();
  * stored weight byte. */
 uint32_t ceCoarseMeanCode(uint8_t meanByte);
 uint32_t ceCoarseWeight(uint8_t weightByte);
+/* The weighted distance of a packed coarse entry (weight k << 16 | mean code l << 10 |
+ * weight m << 6 | mean code a, codes 32 .. 63, weights 1 .. 15) to an input pair of
+ * quantised values u and v (0 .. 31): k (l - 32 - u)^2 + m (a - 32 - v)^2. Computed, not
+ * looked up: a table of every entry less every pair would take 4 MB. */
+inline int32_t ceCoarsePairDistance(uint32_t entry, int32_t u, int32_t v) {
+    const auto k = static_cast<int32_t>(entry >> 16), l = static_cast<int32_t>(entry >> 10 & 63);
+    const auto m = static_cast<int32_t>(entry >> 6 & 15), a = static_cast<int32_t>(entry & 63);
+    const int32_t x = l - 32 - u, y = a - 32 - v;
+    return k * x * x + m * y * y;
+}
 /* The direction code of a step of dx columns and dy rows (rows growing downwards): 0 right,
  * 30 up, 60 left, 90 down, 3 degrees a step; from the table within 20 pixels. */
 int32_t ceDirectionCode(int32_t dx, int32_t dy);

@@ -136,6 +136,7 @@ void ceProjectFeatures(const uint8_t *features, uint8_t *projected) {
 }
 
 double ceMqdfDistance(const uint8_t *x, int32_t c) {
+    ceNoteDiscriminantClass(c);
     const double *mean = ceModel.means + static_cast<size_t>(c) * kCeAxes;
     double euclid = 0;
     for (int32_t k = 0; k < kCeAxes; ++k) {
@@ -183,9 +184,12 @@ int ceCoarseClassify(const uint8_t *x, int32_t writingType, int32_t *coarseClass
                      int32_t *coarseDists, int32_t *mqdfClasses, int32_t *mqdfDists) {
     static int32_t D[kCeClasses];
     static int32_t histogram[kBuckets];
-    int32_t P[kCePairs];
+    int32_t U[kCePairs], V[kCePairs];
     auto q = [](uint8_t v) { return std::min((v + 2) >> 2, 31); };
-    for (int32_t i = 0; i < kCePairs; ++i) P[i] = q(x[2 * i]) * 1024 + q(x[2 * i + 1]);
+    for (int32_t i = 0; i < kCePairs; ++i) {
+        U[i] = q(x[2 * i]);
+        V[i] = q(x[2 * i + 1]);
+    }
 
     std::memset(histogram, 0, sizeof histogram);
     for (int32_t c = 0; c < kCeClasses; ++c) {
@@ -198,7 +202,7 @@ int ceCoarseClassify(const uint8_t *x, int32_t writingType, int32_t *coarseClass
         const uint32_t *entry = ceModel.coarse + static_cast<size_t>(c) * kCePairs;
         int32_t d = 0;
         for (int32_t i = 0; i < kStage1Pairs; ++i) {
-            d += ceModel.difference[static_cast<int32_t>(entry[i]) - P[i]];
+            d += ceCoarsePairDistance(entry[i], U[i], V[i]);
         }
         D[c] = d;
         ++histogram[std::min(d >> 4, kBuckets - 1)];
@@ -215,7 +219,7 @@ int ceCoarseClassify(const uint8_t *x, int32_t writingType, int32_t *coarseClass
         }
         const uint32_t *entry = ceModel.coarse + static_cast<size_t>(c) * kCePairs;
         for (int32_t i = kStage1Pairs; i < kCePairs; ++i) {
-            D[c] += ceModel.difference[static_cast<int32_t>(entry[i]) - P[i]];
+            D[c] += ceCoarsePairDistance(entry[i], U[i], V[i]);
         }
         ++histogram[std::min(D[c] >> 2, kBuckets - 1)];
     }

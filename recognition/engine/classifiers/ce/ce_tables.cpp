@@ -5,15 +5,16 @@
  *   Memory          ceAllocate, ceFailAllocationsAfter (fault-injection builds)
  *   Readers         readCeCoarseTable, readCeFineTable, readCeMqdfModel, readCeClassDirections,
  *                   readCeCharTable, enableAllCeClasses, readCeProjection
+ *   Pages held      ceNoteDiscriminantClass
  *   Tables          buildCeLookupTables, ceCoarseMeanCode, ceCoarseWeight, ceDirectionCode
  *
  * "quorv10gold_ce.lin" starts with four int32 section offsets (coarse, fine, unused,
  * projection), each checked against the file's size before the seek; "ceNSB.dic" is the
- * discriminant model from offset 0, mapped privately and used in place (about 120 MB, of
- * which a card touches the pages of the classes it compares); "ceCharTbl.dat" is the class
- * count 6777 and 5-byte records (three bytes of text, a uint16 code). Numbers are
- * little-endian. The other tables come zero-filled from the heap through ceAllocate; a failed
- * start leaves none of them.
+ * discriminant model from offset 0, mapped read-only and used in place (about 120 MB, of
+ * which a card touches the pages of the classes it compares, held under a budget);
+ * "ceCharTbl.dat" is the class count 6777 and 5-byte records (three bytes of text, a uint16
+ * code). Numbers are little-endian. The other tables come zero-filled from the heap through
+ * ceAllocate; a failed start leaves none of them.
  */
 #include <bit>
 #include <cerrno>
@@ -73,12 +74,22 @@ constexpr int32_t kSide = 2 * kReach + 1;
 long allocationsLeft = -1;
 #endif
 
-/* The discriminant model's file, mapped for as long as the classifier is loaded: its tables
- * are used in place, and only the pages of the classes a card compares come into memory. */
+/* The discriminant model's file, mapped read-only for as long as the classifier is loaded:
+ * its tables are used in place, and only the pages of the classes a card compares come into
+ * memory, held under kDiscriminantHeldBytes. */
 platform::mapping::MappedFile &discriminantFile() {
     static platform::mapping::MappedFile file;
     return file;
 }
+
+platform::mapping::PageBudget &discriminantBudget() {
+    static platform::mapping::PageBudget budget;
+    return budget;
+}
+
+/* A class compared reads about 18 KB of five tables, five blocks of the budget's count: 8 MB
+ * hold the classes of a few characters. */
+constexpr size_t kDiscriminantHeldBytes = size_t{8} << 20;
 
 struct FileCloser {
     void operator()(FILE *f) const { std::fclose(f); }
@@ -225,7 +236,7 @@ int readCeFineTable(const std::string &path) {
 
 int readCeMqdfModel(const std::string &path) {
     platform::mapping::MappedFile &file = discriminantFile();
-    if (!file.open(path, platform::mapping::Access::CopyOnWrite)) {
+    if (!file.open(path, platform::mapping::Access::ReadOnly)) {
         return errno == ENOMEM ? ENG_ERR_MEMORY : ENG_ERR_OPEN;
     }
     if (file.size() < kDiscriminantBytes) {
@@ -243,7 +254,21 @@ int readCeMqdfModel(const std::string &path) {
     take(ceModel.projectedMeans, kPerAxisValues);
     take(ceModel.divisors, kCeClasses);
     take(ceModel.addends, kCeClasses);
+    discriminantBudget().watch(file, kDiscriminantHeldBytes);
     return ENG_OK;
+}
+
+void ceNoteDiscriminantClass(int32_t c) {
+    platform::mapping::PageBudget &budget = discriminantBudget();
+    const CeModel &m = ceModel;
+    const auto axes = static_cast<size_t>(kCeAxes), eigen = static_cast<size_t>(kCeEigenAxes);
+    const auto at = static_cast<size_t>(c);
+    budget.touch(m.means + at * axes, axes * sizeof *m.means);
+    budget.touch(m.eigenvectors + at * eigen * axes, eigen * axes * sizeof *m.eigenvectors);
+    budget.touch(m.eigenWeights + at * eigen, eigen * sizeof *m.eigenWeights);
+    budget.touch(m.projectedMeans + at * eigen, eigen * sizeof *m.projectedMeans);
+    budget.touch(m.divisors + at, sizeof *m.divisors);
+    budget.touch(m.addends + at, sizeof *m.addends);
 }
 
 int readCeClassDirections(const std::string &path) {
@@ -351,13 +376,11 @@ int32_t ceDirectionCode(int32_t dx, int32_t dy) {
 int buildCeLookupTables() {
     ceModel.blockIndex = allocate<uint8_t>(64 * 64);
     ceModel.directionTable = allocate<int16_t>(kSide * kSide);
-    ceModel.difference = allocate<int32_t>(kCeDifferenceEntries);
     ceModel.squares = allocate<int32_t>(kCeSquareEntries);
     if (ceModel.blockIndex == nullptr || ceModel.directionTable == nullptr ||
-        ceModel.difference == nullptr || ceModel.squares == nullptr) {
+        ceModel.squares == nullptr) {
         release(ceModel.blockIndex);
         release(ceModel.directionTable);
-        release(ceModel.difference);
         release(ceModel.squares);
         return ENG_ERR_MEMORY;
     }
@@ -370,16 +393,6 @@ int buildCeLookupTables() {
         for (int32_t dy = -kReach; dy <= kReach; ++dy) {
             ceModel.directionTable[(dx + kReach) * kSide + dy + kReach] =
                 static_cast<int16_t>(directionByFormula(dx, dy));
-        }
-    }
-    for (int32_t k = 0; k < 16; ++k) {
-        for (int32_t l = 0; l < 64; ++l) {
-            for (int32_t m = 0; m < 16; ++m) {
-                for (int32_t a = -32; a < 32; ++a) {
-                    ceModel.difference[k * 65536 + l * 1024 + m * 64 + a + 32] =
-                        k * (l - 32) * (l - 32) + m * a * a;
-                }
-            }
         }
     }
     for (int32_t i = 0; i < kCeSquareEntries; ++i) ceModel.squares[i] = (i - 8192) * (i - 8192);
@@ -435,8 +448,7 @@ void freeCeClassifier(void) {
                         static_cast<void *>(m.axisBiases), static_cast<void *>(m.axisScales),
                         static_cast<void *>(m.texts), static_cast<void *>(m.codes),
                         static_cast<void *>(m.enabled), static_cast<void *>(m.blockIndex),
-                        static_cast<void *>(m.directionTable), static_cast<void *>(m.difference),
-                        static_cast<void *>(m.squares)}) {
+                        static_cast<void *>(m.directionTable), static_cast<void *>(m.squares)}) {
         std::free(table);
     }
     /* The discriminant model's tables lie in its mapped file. */

@@ -21,6 +21,14 @@ protected:
     void SetUp() override {
         folder_.write({}, {}, {});
         ASSERT_EQ(loadCeClassifier(folder_.path().c_str()), ENG_OK);
+        /* The discriminant's tables lie in a read-only mapping: the ones the tests set are
+         * copied out and used from here. */
+        means_.assign(ceModel.means, ceModel.means + kCeClasses * eng::kCeAxes);
+        divisors_.assign(ceModel.divisors, ceModel.divisors + kCeClasses);
+        addends_.assign(ceModel.addends, ceModel.addends + kCeClasses);
+        ceModel.means = means_.data();
+        ceModel.divisors = divisors_.data();
+        ceModel.addends = addends_.data();
         for (int c = 0; c < kCeClasses; ++c) {
             ceModel.codes[c] = static_cast<uint16_t>(0x889F + c);
             ceModel.divisors[c] = 1;
@@ -56,6 +64,7 @@ protected:
                                          density);
     }
     cetest::ModelFolder folder_;
+    std::vector<double> means_, divisors_, addends_;
     eng::CeWork work_{};
     uint8_t *savedKinds_ = nullptr;
 };

@@ -2,7 +2,11 @@
 // entries, the lookup tables, and every failure leaving nothing loaded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -82,7 +86,7 @@ TEST(CeCoarseEntry, MeanCodesAndWeights) {
     for (const auto &[byte, w] : weights) EXPECT_EQ(eng::ceCoarseWeight(byte), w) << +byte;
 }
 
-TEST_F(CeTables, DirectionAndDifferenceTables) {
+TEST_F(CeTables, DirectionTable) {
     folder_.write({}, {}, {});
     ASSERT_EQ(loadCeClassifier(folder_.path().c_str()), ENG_OK);
     const int steps[][3] = {{1, 0, 0},   {0, -1, 30}, {-1, 0, 60},   {0, 1, 90},
@@ -92,11 +96,76 @@ TEST_F(CeTables, DirectionAndDifferenceTables) {
             << s[0] << "," << s[1];
         EXPECT_EQ(eng::ceDirectionCode(s[0], s[1]), s[2]);
     }
-    /* A coarse entry minus a packed input pair is the index of their weighted distance. */
-    const uint32_t entry = 3u << 16 | 40u << 10 | 5u << 6 | 50u;
-    const int32_t pair = 2 * 1024 + 30;
-    EXPECT_EQ(ceModel.difference[entry - pair],
-              3 * (40 - 32 - 2) * (40 - 32 - 2) + 5 * (50 - 32 - 30) * (50 - 32 - 30));
+}
+
+// A coarse entry's weighted distance to an input pair equals the entry of the table it
+// replaces, indexed by the packed entry less the packed pair (weight k, offset l - 32, weight
+// m, offset a + 32 of the index's fields), for every mean code and pair value.
+TEST(CeCoarsePair, MatchesThePackedDifferenceTable) {
+    for (uint32_t k : {1u, 7u, 15u}) {
+        for (uint32_t m : {1u, 15u}) {
+            for (uint32_t l = 32; l < 64; ++l) {
+                for (uint32_t a = 32; a < 64; ++a) {
+                    const uint32_t entry = k << 16 | l << 10 | m << 6 | a;
+                    for (int32_t u = 0; u < 32; ++u) {
+                        for (int32_t v = 0; v < 32; ++v) {
+                            const uint32_t index = entry - static_cast<uint32_t>(u * 1024 + v);
+                            const auto tk = static_cast<int32_t>(index >> 16);
+                            const auto tl = static_cast<int32_t>(index >> 10 & 63);
+                            const auto tm = static_cast<int32_t>(index >> 6 & 15);
+                            const auto ta = static_cast<int32_t>(index & 63) - 32;
+                            const int32_t table = tk * (tl - 32) * (tl - 32) + tm * ta * ta;
+                            ASSERT_EQ(eng::ceCoarsePairDistance(entry, u, v), table)
+                                << k << " " << l << " " << m << " " << a << " " << u << " " << v;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(eng::ceCoarsePairDistance(3u << 16 | 40u << 10 | 5u << 6 | 50u, 2, 30),
+              3 * 6 * 6 + 5 * 12 * 12);
+}
+
+/* Kilobytes in memory of this process's mappings of files whose path ends in name (the Rss
+ * lines of /proc/self/smaps): the mapping's own pages, whatever else the process holds. */
+long mappedKilobytes(const std::string &name) {
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    long total = 0;
+    while (std::getline(smaps, line)) {
+        const size_t space = line.find(' ');
+        const size_t dash = line.find('-');
+        if (dash != std::string::npos && space != std::string::npos && dash < space &&
+            std::isxdigit(static_cast<unsigned char>(line[0]))) {
+            inside = line.size() >= name.size() &&
+                     line.compare(line.size() - name.size(), name.size(), name) == 0;
+        } else if (inside && line.rfind("Rss:", 0) == 0) {
+            total += std::stol(line.substr(4));
+        }
+    }
+    return total;
+}
+
+// Comparing every class reads the whole discriminant file (about 120 MB); its pages are held
+// under the budget (8 MB; the kernel maps a little more around the pages read), so its mapping
+// keeps at most 16 MB in memory at any time.
+TEST_F(CeTables, DiscriminantPagesStayUnderTheirBudget) {
+    folder_.write({}, {}, {});
+    ASSERT_EQ(loadCeClassifier(folder_.path().c_str()), ENG_OK);
+    std::vector<uint8_t> x(eng::kCeAxes);
+    for (int k = 0; k < eng::kCeAxes; ++k) x[k] = static_cast<uint8_t>(k % 7);
+    long most = 0, notZero = 0;
+    for (int c = 0; c < eng::kCeClasses; ++c) {
+        const double d = eng::ceMqdfDistance(x.data(), c);
+        notZero += std::isfinite(d) && d == 0 ? 0 : 1;
+        if (c % 64 == 0) most = std::max(most, mappedKilobytes("/ceNSB.dic"));
+    }
+    EXPECT_GT(most, 0);
+    EXPECT_LE(most, 16L << 10);
+    // The empty model's divisors are 0: no distance is a finite 0.
+    EXPECT_EQ(notZero, eng::kCeClasses);
 }
 
 TEST_F(CeTables, LoadClearsTheKindFlags) {

@@ -45,8 +45,7 @@ bool nothingLoaded() {
                             m.directions, m.projection,   m.axisBiases,     m.axisScales,
                             m.means,      m.eigenvectors, m.eigenWeights,   m.projectedMeans,
                             m.divisors,   m.addends,      m.texts,          m.codes,
-                            m.enabled,    m.blockIndex,   m.directionTable, m.difference,
-                            m.squares};
+                            m.enabled,    m.blockIndex,   m.directionTable, m.squares};
     for (const void *t : tables) {
         if (t != nullptr) return false;
     }
