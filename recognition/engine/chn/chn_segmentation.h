@@ -6,6 +6,7 @@
  *                      (chn_field_driver.h), chooseFinalLineCuts_CHN,
  *                      splitTallBoxesByCutsV_CHN, tallBoxAspectFactor_CHN
  *                      (line_segmentation_chn.cpp)
+ *   Touching runs      recutTouchingRuns_CHN (touching_runs_chn.cpp)
  *   Step table         eng::ChnLineSteps, eng::chnLineSteps, eng::resetChnLineSteps
  *   Touching digits    measureColumnInkExtents, splitWideDigitBoxWithDash_CHN,
  *                      splitWideDigitBoxPair_CHN, resegmentPairWithMinus_CHN, isOLookalike_CHN
@@ -39,6 +40,10 @@ int chooseFinalLineCuts_CHN(LINE_FLD *line, CPict *page);
 /* The vertical twin: the base's joins down the column, each running into the next box's rows
  * read again up to it. */
 int chooseFinalColumnCuts_CHN(LINE_FLD *line, CPict *page);
+/* Each run of boxes whose ends meet or overlap along the line (a: 0 across, 1 down) and that
+ * holds a box reading worse than the line's limit, cut anew where its pieces read best when
+ * that beats the boxes' own edges (touching_runs_chn.cpp): 1, -111 or a reading's status. */
+int recutTouchingRuns_CHN(LINE_FLD *line, CPict *page, int a);
 
 /* The line's aspect factor of the tall-box threshold: heights over widths of the boxes (PASS
  * at most 1004) that read better than the mean and measure over 0.8 of both estimates, times

@@ -198,7 +198,9 @@ int readJoinsUpToNextBox(LINE_FLD *line, CPict *page, int a) {
 int chooseFinalLineCuts_CHN(LINE_FLD *line, CPict *page) {
     if (line == nullptr || line->Rp == nullptr) return ENG_OK;
     const int32_t base = std::max<int32_t>(line->lineWord[LINE_CHAR_W], line->lineWord[LINE_CHAR_H]);
-    const int status = eng::buildMergeAlternativesFrom(line, page, base);
+    int status = recutTouchingRuns_CHN(line, page, 0);
+    if (status <= 0) return status;
+    status = eng::buildMergeAlternativesFrom(line, page, base);
     if (status <= 0) return status;
     return readJoinsUpToNextBox(line, page, 0);
 }
@@ -206,7 +208,9 @@ int chooseFinalLineCuts_CHN(LINE_FLD *line, CPict *page) {
 /* chooseFinalColumnCuts_CHN: the base's joins down a column, then readJoinsUpToNextBox. */
 int chooseFinalColumnCuts_CHN(LINE_FLD *line, CPict *page) {
     if (line == nullptr || line->Rp == nullptr) return ENG_OK;
-    const int status = buildMergeAlternativesV(line, page);
+    int status = recutTouchingRuns_CHN(line, page, 1);
+    if (status <= 0) return status;
+    status = buildMergeAlternativesV(line, page);
     if (status <= 0) return status;
     return readJoinsUpToNextBox(line, page, 1);
 }
