@@ -232,7 +232,7 @@ private:
             std::memset(r, 0, sizeof *r);
             std::memcpy(r->box, read_[static_cast<size_t>(k)].box, sizeof r->box);
             copyRecgCand(&read_[static_cast<size_t>(k)], r);
-            r->PASS = SEG_PASS_ISOLATED;
+            r->PASS = SEG_PASS_UNDECIDED;
             made.push_back(r);
         }
         eng::replaceRunByRecgs(first, last, made.data(), static_cast<int>(made.size()), line_->Rp);
@@ -264,7 +264,7 @@ int recutTouchingRuns_CHN(LINE_FLD *line, CPict *page, int a) {
         RECG *last = r;
         int count = 1;
         bool poor = r->candCount <= 0 || r->dist[0] > limit;
-        while (last->Np != head && last->Np->box[a] <= last->box[a + 2] + 1) {
+        while (last->Np != head && last->Np->box[a] <= last->box[a + 2]) {
             last = last->Np;
             ++count;
             poor = poor || last->candCount <= 0 || last->dist[0] > limit;
