@@ -75,7 +75,7 @@ public:
             if (r == last) break;
         }
         const int32_t thickness = acrossHi - acrossLo + 1;
-        minLength_ = std::max<int32_t>(2, thickness / 8);
+        minLength_ = 2;
         maxLength_ = a == 0 ? thickness * 5 / 4 : thickness * 5 / 3;
         if (count == 1 && hi_ - lo_ + 1 <= maxLength_) return ENG_OK;
         span_[a] = lo_;
@@ -264,7 +264,7 @@ int recutTouchingRuns_CHN(LINE_FLD *line, CPict *page, int a) {
         RECG *last = r;
         int count = 1;
         bool poor = r->candCount <= 0 || r->dist[0] > limit;
-        while (last->Np != head && last->Np->box[a] <= last->box[a + 2]) {
+        while (last->Np != head && last->Np->box[a] <= last->box[a + 2] + 1) {
             last = last->Np;
             ++count;
             poor = poor || last->candCount <= 0 || last->dist[0] > limit;

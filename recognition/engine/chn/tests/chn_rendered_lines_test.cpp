@@ -86,9 +86,19 @@ protected:
             const int32_t centre = (boxes[i][from] + boxes[i][from + 2]) / 2;
             cut = centre >= field->glyphs[i][from] && centre <= field->glyphs[i][from + 2];
         }
+        // The field recognition ends with the post-correction, which settles a dash between
+        // digits.
+        FLD *list = field->fld->Bp;
+        EXPECT_EQ(PostCorrect_CHN(list), 1);
         const bool exact = cut && field->resultCodes() == gbCodes(text);
+        std::string printed = "printed along the line:";
+        for (const auto &g : field->glyphs) {
+            printed += " " + std::to_string(g[from]) + ".." + std::to_string(g[from + 2]);
+        }
         EXPECT_TRUE(exact) << family << " " << text << (vertical ? " vertical" : "") << "\n"
-                           << trace;
+                           << printed << "\n"
+                           << trace << "after the post-correction:\n"
+                           << chntest::describeLine(field->line());
         return exact;
     }
 };
