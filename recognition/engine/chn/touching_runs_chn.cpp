@@ -76,6 +76,7 @@ public:
         }
         const int32_t thickness = acrossHi - acrossLo + 1;
         minLength_ = 2;
+        halfThickness_ = thickness / 2;
         maxLength_ = a == 0 ? thickness * 5 / 4 : thickness * 5 / 3;
         if (count == 1 && hi_ - lo_ + 1 <= maxLength_) return ENG_OK;
         span_[a] = lo_;
@@ -115,7 +116,8 @@ private:
             getRowProjectionInRect(ink.data(), page_, span_);
         }
         // A valley: a stretch of equal counts lower than the counts on both sides. A short one
-        // is left out whole; a longer one with ink (a stroke running across) at its middle.
+        // is left out whole; a longer one with ink (a stroke running across, which may belong
+        // to either side) is cut at its start, its middle and its end.
         for (int32_t i = 1; i + 1 < n;) {
             int32_t j = i;
             while (j + 1 < n && ink[static_cast<size_t>(j + 1)] == ink[static_cast<size_t>(i)]) ++j;
@@ -125,7 +127,9 @@ private:
                     cuts_.push_back({lo_ + i - 1, lo_ + j + 1, false});
                 } else {
                     const int32_t m = lo_ + (i + j) / 2;
+                    cuts_.push_back({lo_ + i - 1, lo_ + i, false});
                     cuts_.push_back({m - 1, m + 1, false});
+                    cuts_.push_back({lo_ + j, lo_ + j + 1, false});
                 }
             }
             i = j + 1;
@@ -201,8 +205,9 @@ private:
                 const int k = pieceBetween(i, j, &status);
                 if (status <= 0) return status;
                 if (k < 0) continue;
-                const int64_t c = best[i] + static_cast<int64_t>(distOf(read_[static_cast<size_t>(k)])) *
-                                                (cuts_[j].end - cuts_[i].start + 1);
+                const int32_t weight = std::max(cuts_[j].end - cuts_[i].start + 1, halfThickness_);
+                const int64_t c =
+                    best[i] + static_cast<int64_t>(distOf(read_[static_cast<size_t>(k)])) * weight;
                 if (c < best[j]) {
                     best[j] = c;
                     from[j] = static_cast<int>(i);
@@ -245,7 +250,7 @@ private:
     int a_;
     int16_t direction_;
     int32_t lo_ = 0, hi_ = 0;
-    int32_t minLength_ = 0, maxLength_ = 0;
+    int32_t minLength_ = 0, maxLength_ = 0, halfThickness_ = 0;
     int32_t span_[4] = {};
     std::vector<Cut> cuts_;
     std::vector<int> pieces_;
