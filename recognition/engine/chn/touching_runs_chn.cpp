@@ -24,6 +24,7 @@
  * as they are.
  */
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -57,7 +58,11 @@ struct Piece {
 class RunCutter {
 public:
     RunCutter(LINE_FLD *line, CPict *page, int a)
-        : line_(line), page_(page), a_(a), direction_(static_cast<int16_t>(a == 0 ? 1 : 2)) {}
+        : line_(line),
+          page_(page),
+          a_(a),
+          direction_(static_cast<int16_t>(a == 0 ? 1 : 2)),
+          limit_(line->lineWord[LINE_RELIABLE_DIST]) {}
 
     /* The run first .. last (count boxes): 1 (cut anew or not), with *after the record the walk
      * goes on after; -111 or a reading's status. */
@@ -225,7 +230,22 @@ private:
         return ENG_OK;
     }
 
-    /* The run replaced by the way's pieces (PASS 30); nothing changed when the pool refuses. */
+    /* A box of the run that reads within the line's limit and lies where the piece lies, but
+     * for the one column (row) at either end that a cut leaves out; null when none does. */
+    const RECG *sameBox(RECG *first, RECG *last, const RECG &piece) const {
+        for (const RECG *r = first;; r = r->Np) {
+            if (std::abs(r->box[a_] - piece.box[a_]) <= 1 &&
+                std::abs(r->box[a_ + 2] - piece.box[a_ + 2]) <= 1 && r->candCount > 0 &&
+                r->code[0] != 0 && r->dist[0] <= limit_) {
+                return r;
+            }
+            if (r == last) return nullptr;
+        }
+    }
+
+    /* The run replaced by the way's pieces (undecided: the final joins still see them); a
+     * piece where a box of the run already lay and read well keeps that box and its reading.
+     * Nothing changed when the pool refuses. */
     int replace(RECG *first, RECG *last, const std::vector<int> &way, RECG **after) {
         std::vector<RECG *> made;
         for (const int k : way) {
@@ -235,8 +255,11 @@ private:
                 return ENG_ERR_MEMORY;
             }
             std::memset(r, 0, sizeof *r);
-            std::memcpy(r->box, read_[static_cast<size_t>(k)].box, sizeof r->box);
-            copyRecgCand(&read_[static_cast<size_t>(k)], r);
+            const RECG &piece = read_[static_cast<size_t>(k)];
+            const RECG *kept = sameBox(first, last, piece);
+            const RECG &from = kept != nullptr ? *kept : piece;
+            std::memcpy(r->box, from.box, sizeof r->box);
+            copyRecgCand(&from, r);
             r->PASS = SEG_PASS_UNDECIDED;
             made.push_back(r);
         }
@@ -249,6 +272,7 @@ private:
     CPict *page_;
     int a_;
     int16_t direction_;
+    int32_t limit_;
     int32_t lo_ = 0, hi_ = 0;
     int32_t minLength_ = 0, maxLength_ = 0, halfThickness_ = 0;
     int32_t span_[4] = {};
