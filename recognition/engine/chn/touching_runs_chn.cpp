@@ -120,21 +120,23 @@ private:
         } else {
             getRowProjectionInRect(ink.data(), page_, span_);
         }
-        // A valley: a stretch of equal counts lower than the counts on both sides. A short one
-        // is left out whole; a longer one with ink (a stroke running across, which may belong
-        // to either side) is cut at its start, its middle and its end.
+        // A valley: a stretch of equal counts lower than the counts on both sides. One without
+        // ink, or a single shared column, is left out whole; a short one with ink (a dot, a
+        // stroke's end) goes to either side whole; a longer one (a stroke running across) is
+        // cut at its middle.
         for (int32_t i = 1; i + 1 < n;) {
             int32_t j = i;
             while (j + 1 < n && ink[static_cast<size_t>(j + 1)] == ink[static_cast<size_t>(i)]) ++j;
             const int32_t v = ink[static_cast<size_t>(i)];
             if (j + 1 < n && ink[static_cast<size_t>(i - 1)] > v && ink[static_cast<size_t>(j + 1)] > v) {
-                if (v == 0 || j - i < 3) {
+                if (v == 0 || i == j) {
                     cuts_.push_back({lo_ + i - 1, lo_ + j + 1, false});
+                } else if (j - i < 3) {
+                    cuts_.push_back({lo_ + i - 1, lo_ + i, false});
+                    cuts_.push_back({lo_ + j, lo_ + j + 1, false});
                 } else {
                     const int32_t m = lo_ + (i + j) / 2;
-                    cuts_.push_back({lo_ + i - 1, lo_ + i, false});
                     cuts_.push_back({m - 1, m + 1, false});
-                    cuts_.push_back({lo_ + j, lo_ + j + 1, false});
                 }
             }
             i = j + 1;
