@@ -24,7 +24,6 @@
  * as they are.
  */
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -58,11 +57,7 @@ struct Piece {
 class RunCutter {
 public:
     RunCutter(LINE_FLD *line, CPict *page, int a)
-        : line_(line),
-          page_(page),
-          a_(a),
-          direction_(static_cast<int16_t>(a == 0 ? 1 : 2)),
-          limit_(line->lineWord[LINE_RELIABLE_DIST]) {}
+        : line_(line), page_(page), a_(a), direction_(static_cast<int16_t>(a == 0 ? 1 : 2)) {}
 
     /* The run first .. last (count boxes): 1 (cut anew or not), with *after the record the walk
      * goes on after; -111 or a reading's status. */
@@ -81,7 +76,6 @@ public:
         }
         const int32_t thickness = acrossHi - acrossLo + 1;
         minLength_ = 2;
-        halfThickness_ = thickness / 2;
         maxLength_ = a == 0 ? thickness * 5 / 4 : thickness * 5 / 3;
         if (count == 1 && hi_ - lo_ + 1 <= maxLength_) return ENG_OK;
         span_[a] = lo_;
@@ -120,20 +114,15 @@ private:
         } else {
             getRowProjectionInRect(ink.data(), page_, span_);
         }
-        // A valley: a stretch of equal counts lower than the counts on both sides. One without
-        // ink, or a single shared column, is left out whole; a short one with ink (a dot, a
-        // stroke's end) goes to either side whole; a longer one (a stroke running across) is
-        // cut at its middle.
+        // A valley: a stretch of equal counts lower than the counts on both sides. A short one
+        // is left out whole; a longer one with ink (a stroke running across) at its middle.
         for (int32_t i = 1; i + 1 < n;) {
             int32_t j = i;
             while (j + 1 < n && ink[static_cast<size_t>(j + 1)] == ink[static_cast<size_t>(i)]) ++j;
             const int32_t v = ink[static_cast<size_t>(i)];
             if (j + 1 < n && ink[static_cast<size_t>(i - 1)] > v && ink[static_cast<size_t>(j + 1)] > v) {
-                if (v == 0 || i == j) {
+                if (v == 0 || j - i < 3) {
                     cuts_.push_back({lo_ + i - 1, lo_ + j + 1, false});
-                } else if (j - i < 3) {
-                    cuts_.push_back({lo_ + i - 1, lo_ + i, false});
-                    cuts_.push_back({lo_ + j, lo_ + j + 1, false});
                 } else {
                     const int32_t m = lo_ + (i + j) / 2;
                     cuts_.push_back({m - 1, m + 1, false});
@@ -212,9 +201,8 @@ private:
                 const int k = pieceBetween(i, j, &status);
                 if (status <= 0) return status;
                 if (k < 0) continue;
-                const int32_t weight = std::max(cuts_[j].end - cuts_[i].start + 1, halfThickness_);
-                const int64_t c =
-                    best[i] + static_cast<int64_t>(distOf(read_[static_cast<size_t>(k)])) * weight;
+                const int64_t c = best[i] + static_cast<int64_t>(distOf(read_[static_cast<size_t>(k)])) *
+                                                (cuts_[j].end - cuts_[i].start + 1);
                 if (c < best[j]) {
                     best[j] = c;
                     from[j] = static_cast<int>(i);
@@ -232,22 +220,7 @@ private:
         return ENG_OK;
     }
 
-    /* A box of the run that reads within the line's limit and lies where the piece lies, but
-     * for the one column (row) at either end that a cut leaves out; null when none does. */
-    const RECG *sameBox(RECG *first, RECG *last, const RECG &piece) const {
-        for (const RECG *r = first;; r = r->Np) {
-            if (std::abs(r->box[a_] - piece.box[a_]) <= 1 &&
-                std::abs(r->box[a_ + 2] - piece.box[a_ + 2]) <= 1 && r->candCount > 0 &&
-                r->code[0] != 0 && r->dist[0] <= limit_) {
-                return r;
-            }
-            if (r == last) return nullptr;
-        }
-    }
-
-    /* The run replaced by the way's pieces (undecided: the final joins still see them); a
-     * piece where a box of the run already lay and read well keeps that box and its reading.
-     * Nothing changed when the pool refuses. */
+    /* The run replaced by the way's pieces (PASS 30); nothing changed when the pool refuses. */
     int replace(RECG *first, RECG *last, const std::vector<int> &way, RECG **after) {
         std::vector<RECG *> made;
         for (const int k : way) {
@@ -257,11 +230,8 @@ private:
                 return ENG_ERR_MEMORY;
             }
             std::memset(r, 0, sizeof *r);
-            const RECG &piece = read_[static_cast<size_t>(k)];
-            const RECG *kept = sameBox(first, last, piece);
-            const RECG &from = kept != nullptr ? *kept : piece;
-            std::memcpy(r->box, from.box, sizeof r->box);
-            copyRecgCand(&from, r);
+            std::memcpy(r->box, read_[static_cast<size_t>(k)].box, sizeof r->box);
+            copyRecgCand(&read_[static_cast<size_t>(k)], r);
             r->PASS = SEG_PASS_UNDECIDED;
             made.push_back(r);
         }
@@ -274,9 +244,8 @@ private:
     CPict *page_;
     int a_;
     int16_t direction_;
-    int32_t limit_;
     int32_t lo_ = 0, hi_ = 0;
-    int32_t minLength_ = 0, maxLength_ = 0, halfThickness_ = 0;
+    int32_t minLength_ = 0, maxLength_ = 0;
     int32_t span_[4] = {};
     std::vector<Cut> cuts_;
     std::vector<int> pieces_;
