@@ -201,8 +201,10 @@ private:
                 const int k = pieceBetween(i, j, &status);
                 if (status <= 0) return status;
                 if (k < 0) continue;
+                // The piece weighs the positions from the last one before it: every way through
+                // the run weighs its whole length, so a left-out column makes no way cheaper.
                 const int64_t c = best[i] + static_cast<int64_t>(distOf(read_[static_cast<size_t>(k)])) *
-                                                (cuts_[j].end - cuts_[i].start + 1);
+                                                (cuts_[j].end - cuts_[i].end);
                 if (c < best[j]) {
                     best[j] = c;
                     from[j] = static_cast<int>(i);
