@@ -83,8 +83,7 @@ struct ChnLineSteps {
     int (*markIsolatedV)(LINE_FLD *line);
     int (*mergePiecePairsV)(LINE_FLD *line, CPict *page);
     int (*markShortV)(LINE_FLD *line);
-    int (*splitTallV)(LINE_FLD *line, int16_t mode, int16_t direction, int16_t limit,
-                      CPict *page);
+    int (*splitTallV)(LINE_FLD *line, int16_t mode, int16_t direction, int16_t limit, CPict *page);
     int (*chooseFinalCutsV)(LINE_FLD *line, CPict *page);
 };
 ChnLineSteps &chnLineSteps();

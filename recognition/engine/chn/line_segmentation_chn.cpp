@@ -162,7 +162,8 @@ int readJoinsUpToNextBox(LINE_FLD *line, CPict *page, int a) {
             }
             int status = ENG_OK;
             if (alt->code[0] == 0) {
-                if ((status = recogniseRecgCached(page, alt, &segKeptRecgList, line, direction)) <= 0) {
+                if ((status = recogniseRecgCached(page, alt, &segKeptRecgList, line, direction)) <=
+                    0) {
                     return status;
                 }
                 alt->PASS = SEG_PASS_ALTERNATIVE;
@@ -173,7 +174,8 @@ int readJoinsUpToNextBox(LINE_FLD *line, CPict *page, int a) {
             status = a == 0 ? shrinkRectTopBottomToInk(own.box, page)
                             : shrinkRectLeftRightToInk(own.box, page);
             if (status == ENG_ERR_MEMORY) return status;
-            if ((status = recogniseRecgCached(page, &own, &segKeptRecgList, line, direction)) <= 0) {
+            if ((status = recogniseRecgCached(page, &own, &segKeptRecgList, line, direction)) <=
+                0) {
                 return status;
             }
             if (own.candCount <= 0 || own.dist[0] >= alt->dist[0]) continue;
@@ -197,7 +199,8 @@ int readJoinsUpToNextBox(LINE_FLD *line, CPict *page, int a) {
  */
 int chooseFinalLineCuts_CHN(LINE_FLD *line, CPict *page) {
     if (line == nullptr || line->Rp == nullptr) return ENG_OK;
-    const int32_t base = std::max<int32_t>(line->lineWord[LINE_CHAR_W], line->lineWord[LINE_CHAR_H]);
+    const int32_t base =
+        std::max<int32_t>(line->lineWord[LINE_CHAR_W], line->lineWord[LINE_CHAR_H]);
     int status = recutTouchingRuns_CHN(line, page, 0);
     if (status <= 0) return status;
     status = eng::buildMergeAlternativesFrom(line, page, base);

@@ -120,7 +120,8 @@ private:
             int32_t j = i;
             while (j + 1 < n && ink[static_cast<size_t>(j + 1)] == ink[static_cast<size_t>(i)]) ++j;
             const int32_t v = ink[static_cast<size_t>(i)];
-            if (j + 1 < n && ink[static_cast<size_t>(i - 1)] > v && ink[static_cast<size_t>(j + 1)] > v) {
+            if (j + 1 < n && ink[static_cast<size_t>(i - 1)] > v &&
+                ink[static_cast<size_t>(j + 1)] > v) {
                 if (v == 0 || j - i < 3) {
                     cuts_.push_back({lo_ + i - 1, lo_ + j + 1, false});
                 } else {
@@ -203,8 +204,9 @@ private:
                 if (k < 0) continue;
                 // The piece weighs the positions from the last one before it: every way through
                 // the run weighs its whole length, so a left-out column makes no way cheaper.
-                const int64_t c = best[i] + static_cast<int64_t>(distOf(read_[static_cast<size_t>(k)])) *
-                                                (cuts_[j].end - cuts_[i].end);
+                const int64_t c =
+                    best[i] + static_cast<int64_t>(distOf(read_[static_cast<size_t>(k)])) *
+                                  (cuts_[j].end - cuts_[i].end);
                 if (c < best[j]) {
                     best[j] = c;
                     from[j] = static_cast<int>(i);

@@ -73,8 +73,7 @@ protected:
     // vertically) in the family at 42 pixels, cut and read: true when the cut gives one record
     // a character (its centre along the line on that character's ink) and the codes are the
     // text's.
-    bool readsTouching(const char *family, const std::string &text, bool vertical,
-                       bool *skipped) {
+    bool readsTouching(const char *family, const std::string &text, bool vertical, bool *skipped) {
         std::string trace;
         const auto field = read(text, 42, vertical, &trace, family, true);
         *skipped = field == nullptr;
