@@ -32,6 +32,7 @@
 #include "cut_rules_internal.h"
 #include "enomen.h"
 #include "seg_internal.h"
+#include "segmentation/build_forms.h"
 #include "segmentation/field_recog_stage.h"
 #include "segmentation/segmentation_stage.h"
 
@@ -175,6 +176,13 @@ private:
             return -1;
         }
         *status = ENG_OK;
+        // Small punctuation stands apart from its neighbours, and the earlier stages keep it
+        // as a box of its own: a piece cut here that reads as one is a stroke of a character
+        // (the two strokes atop 公 read as a colon).
+        if (r.candCount > 0 && eng::segForm().isSmallPunct(r.code[0])) {
+            slot = -2;
+            return -1;
+        }
         read_.push_back(r);
         slot = static_cast<int>(read_.size() - 1);
         return slot;
