@@ -10,18 +10,19 @@
  * carry that column's ink, so a narrow character beside a round one reads with the round
  * one's edge.
  *
- * The pass takes each run of boxes whose ends meet or overlap along the line and that holds a
- * box reading worse than the line's distance limit, and looks for the best way to cut the
- * run's span anew: the cut places are the boxes' own edges, the start of the next box and the
- * end of the box before (an interlocking stroke left out), and the valleys of the ink
- * projection along the line, whose columns (rows) are left out of both pieces. Every piece
- * between two cut places whose length lies between an eighth and one and a quarter of the
- * run's thickness across the line (one and two thirds down a column, where a digit is taller
- * than wide) is trimmed to its ink and read through the line's cache; a way through the run
- * costs the sum of its pieces' distances weighed by their lengths. The run is replaced by the
- * pieces of the cheapest way when that way is cheaper than the cheapest one over the boxes'
- * own edges alone; the pieces are settled characters (PASS 30), which the final joins leave
- * as they are.
+ * The pass takes each run of boxes whose ends meet, overlap or lie side by side along the line
+ * and that holds a box reading worse than the line's distance limit, and looks for the best way
+ * to cut the run's span anew: the cut places are the boxes' own edges, the start of the next
+ * box and the end of the box before (an interlocking stroke left out), and the valleys of the
+ * ink projection along the line (a single shared column (row) is left out of both pieces). Every
+ * piece between two cut places, at least a quarter of the run's thickness long across a line
+ * (two rows down a column, where a dash is a short bar) and at most one and a quarter of it
+ * (one and two thirds down a column, where a digit is taller than wide), is trimmed to its ink
+ * and read through the line's cache; a way through the run costs its pieces' distances weighed
+ * by the positions each covers. The run is replaced by the pieces of the cheapest way when the
+ * cheapest way over the boxes' own edges reads above the line's limit on average and the new
+ * way within it and better; a piece reading as small punctuation is never cut (strokes of a
+ * character read as a colon). The pieces stay undecided, so the final joins still see them.
  */
 #include <algorithm>
 #include <cstring>
@@ -76,7 +77,7 @@ public:
             if (r == last) break;
         }
         const int32_t thickness = acrossHi - acrossLo + 1;
-        minLength_ = 2;
+        minLength_ = a == 0 ? std::max<int32_t>(2, thickness / 4) : 2;
         maxLength_ = a == 0 ? thickness * 5 / 4 : thickness * 5 / 3;
         if (count == 1 && hi_ - lo_ + 1 <= maxLength_) return ENG_OK;
         span_[a] = lo_;
@@ -89,7 +90,13 @@ public:
         int status = cheapestWay(false, &all, &allCost);
         if (status <= 0) return status;
         if ((status = cheapestWay(true, &own, &ownCost)) <= 0) return status;
-        if (all.empty() || (!own.empty() && allCost >= ownCost)) return ENG_OK;
+        // Cut anew only when the boxes' own edges read badly however they are joined (their
+        // mean distance along the run above the line's limit) and the new way reads within it
+        // and better.
+        const int64_t length = hi_ - lo_ + 1;
+        const int64_t limit = line_->lineWord[LINE_RELIABLE_DIST];
+        if (all.empty() || allCost > limit * length) return ENG_OK;
+        if (!own.empty() && (allCost >= ownCost || ownCost <= limit * length)) return ENG_OK;
         return replace(first, last, all, after);
     }
 
