@@ -191,8 +191,8 @@ int readJoinsUpToNextBox(LINE_FLD *line, CPict *page, int a) {
 
 /*
  * chooseFinalLineCuts_CHN
- *   The base's joins with the Chinese limit, then each join that runs into the next box read
- *   up to it (readJoinsUpToNextBox).
+ *   The touching runs cut anew (recutTouchingRuns_CHN), the base's joins with the Chinese
+ *   limit, then each join that runs into the next box read up to it (readJoinsUpToNextBox).
  *   Notes:
  *   1. With estimates 30 high and 20 wide and parameter 15 at 150 the limit is 45 (the base,
  *      from the width alone, 30).
@@ -208,7 +208,8 @@ int chooseFinalLineCuts_CHN(LINE_FLD *line, CPict *page) {
     return readJoinsUpToNextBox(line, page, 0);
 }
 
-/* chooseFinalColumnCuts_CHN: the base's joins down a column, then readJoinsUpToNextBox. */
+/* chooseFinalColumnCuts_CHN: the touching runs cut anew, the base's joins down a column, then
+ * readJoinsUpToNextBox. */
 int chooseFinalColumnCuts_CHN(LINE_FLD *line, CPict *page) {
     if (line == nullptr || line->Rp == nullptr) return ENG_OK;
     int status = recutTouchingRuns_CHN(line, page, 1);
