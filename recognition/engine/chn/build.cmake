@@ -57,6 +57,7 @@ set(ENGINE_BUILD_CHN_SOURCES
     layout_decisions_chn.cpp
     line_recognition_chn.cpp
     line_segmentation_chn.cpp
+    touching_runs_chn.cpp
     vertical_line_chn.cpp
     mail_urls_chn.cpp
     name_dictionaries.cpp

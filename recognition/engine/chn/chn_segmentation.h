@@ -6,6 +6,7 @@
  *                      (chn_field_driver.h), chooseFinalLineCuts_CHN,
  *                      splitTallBoxesByCutsV_CHN, tallBoxAspectFactor_CHN
  *                      (line_segmentation_chn.cpp)
+ *   Touching runs      recutTouchingRuns_CHN (touching_runs_chn.cpp)
  *   Step table         eng::ChnLineSteps, eng::chnLineSteps, eng::resetChnLineSteps
  *   Touching digits    measureColumnInkExtents, splitWideDigitBoxWithDash_CHN,
  *                      splitWideDigitBoxPair_CHN, resegmentPairWithMinus_CHN, isOLookalike_CHN
@@ -31,14 +32,20 @@ extern const RecutForm chnRecutForm;
 extern const LatticeForm chnLatticeForm;
 }  // namespace eng
 
-/* The base's merge alternatives with the larger of the line's width and height estimates as
- * the size base of the limit U (parameter 15 / 100 of it); then every join whose last box runs
- * into the next box's columns is read again up to the next box, the better reading kept (a
- * touching neighbour's stroke left out): 1, -111 or a reading's status. */
+/* The touching runs cut anew (recutTouchingRuns_CHN), then the base's merge alternatives with the
+ * larger of the line's width and height estimates as the size base of the limit U (parameter 15 /
+ * 100 of it); then every join whose last box runs into the next box's columns is read again up to
+ * the next box, the better reading kept (a touching neighbour's stroke left out): 1, -111 or a
+ * reading's status. */
 int chooseFinalLineCuts_CHN(LINE_FLD *line, CPict *page);
-/* The vertical twin: the base's joins down the column, each running into the next box's rows
- * read again up to it. */
+/* The vertical twin: the touching runs of the column cut anew, the base's joins down the column,
+ * each running into the next box's rows read again up to it. */
 int chooseFinalColumnCuts_CHN(LINE_FLD *line, CPict *page);
+/* Each run of boxes whose ends meet, overlap or lie side by side along the line (a: 0 across,
+ * 1 down) and that holds a box reading worse than the line's limit, cut anew where its pieces
+ * read best when the boxes' own edges read above the limit on average and the new cut within
+ * it and better (touching_runs_chn.cpp): 1, -111 or a reading's status. */
+int recutTouchingRuns_CHN(LINE_FLD *line, CPict *page, int a);
 
 /* The line's aspect factor of the tall-box threshold: heights over widths of the boxes (PASS
  * at most 1004) that read better than the mean and measure over 0.8 of both estimates, times
@@ -78,8 +85,7 @@ struct ChnLineSteps {
     int (*markIsolatedV)(LINE_FLD *line);
     int (*mergePiecePairsV)(LINE_FLD *line, CPict *page);
     int (*markShortV)(LINE_FLD *line);
-    int (*splitTallV)(LINE_FLD *line, int16_t mode, int16_t direction, int16_t limit,
-                      CPict *page);
+    int (*splitTallV)(LINE_FLD *line, int16_t mode, int16_t direction, int16_t limit, CPict *page);
     int (*chooseFinalCutsV)(LINE_FLD *line, CPict *page);
 };
 ChnLineSteps &chnLineSteps();

@@ -162,7 +162,8 @@ int readJoinsUpToNextBox(LINE_FLD *line, CPict *page, int a) {
             }
             int status = ENG_OK;
             if (alt->code[0] == 0) {
-                if ((status = recogniseRecgCached(page, alt, &segKeptRecgList, line, direction)) <= 0) {
+                if ((status = recogniseRecgCached(page, alt, &segKeptRecgList, line, direction)) <=
+                    0) {
                     return status;
                 }
                 alt->PASS = SEG_PASS_ALTERNATIVE;
@@ -173,7 +174,8 @@ int readJoinsUpToNextBox(LINE_FLD *line, CPict *page, int a) {
             status = a == 0 ? shrinkRectTopBottomToInk(own.box, page)
                             : shrinkRectLeftRightToInk(own.box, page);
             if (status == ENG_ERR_MEMORY) return status;
-            if ((status = recogniseRecgCached(page, &own, &segKeptRecgList, line, direction)) <= 0) {
+            if ((status = recogniseRecgCached(page, &own, &segKeptRecgList, line, direction)) <=
+                0) {
                 return status;
             }
             if (own.candCount <= 0 || own.dist[0] >= alt->dist[0]) continue;
@@ -189,24 +191,30 @@ int readJoinsUpToNextBox(LINE_FLD *line, CPict *page, int a) {
 
 /*
  * chooseFinalLineCuts_CHN
- *   The base's joins with the Chinese limit, then each join that runs into the next box read
- *   up to it (readJoinsUpToNextBox).
+ *   The touching runs cut anew (recutTouchingRuns_CHN), the base's joins with the Chinese
+ *   limit, then each join that runs into the next box read up to it (readJoinsUpToNextBox).
  *   Notes:
  *   1. With estimates 30 high and 20 wide and parameter 15 at 150 the limit is 45 (the base,
  *      from the width alone, 30).
  */
 int chooseFinalLineCuts_CHN(LINE_FLD *line, CPict *page) {
     if (line == nullptr || line->Rp == nullptr) return ENG_OK;
-    const int32_t base = std::max<int32_t>(line->lineWord[LINE_CHAR_W], line->lineWord[LINE_CHAR_H]);
-    const int status = eng::buildMergeAlternativesFrom(line, page, base);
+    const int32_t base =
+        std::max<int32_t>(line->lineWord[LINE_CHAR_W], line->lineWord[LINE_CHAR_H]);
+    int status = recutTouchingRuns_CHN(line, page, 0);
+    if (status <= 0) return status;
+    status = eng::buildMergeAlternativesFrom(line, page, base);
     if (status <= 0) return status;
     return readJoinsUpToNextBox(line, page, 0);
 }
 
-/* chooseFinalColumnCuts_CHN: the base's joins down a column, then readJoinsUpToNextBox. */
+/* chooseFinalColumnCuts_CHN: the touching runs cut anew, the base's joins down a column, then
+ * readJoinsUpToNextBox. */
 int chooseFinalColumnCuts_CHN(LINE_FLD *line, CPict *page) {
     if (line == nullptr || line->Rp == nullptr) return ENG_OK;
-    const int status = buildMergeAlternativesV(line, page);
+    int status = recutTouchingRuns_CHN(line, page, 1);
+    if (status <= 0) return status;
+    status = buildMergeAlternativesV(line, page);
     if (status <= 0) return status;
     return readJoinsUpToNextBox(line, page, 1);
 }

@@ -73,8 +73,7 @@ protected:
     // vertically) in the family at 42 pixels, cut and read: true when the cut gives one record
     // a character (its centre along the line on that character's ink) and the codes are the
     // text's.
-    bool readsTouching(const char *family, const std::string &text, bool vertical,
-                       bool *skipped) {
+    bool readsTouching(const char *family, const std::string &text, bool vertical, bool *skipped) {
         std::string trace;
         const auto field = read(text, 42, vertical, &trace, family, true);
         *skipped = field == nullptr;
@@ -86,9 +85,19 @@ protected:
             const int32_t centre = (boxes[i][from] + boxes[i][from + 2]) / 2;
             cut = centre >= field->glyphs[i][from] && centre <= field->glyphs[i][from + 2];
         }
+        // The field recognition ends with the post-correction, which settles a dash between
+        // digits.
+        FLD *list = field->fld->Bp;
+        EXPECT_EQ(PostCorrect_CHN(list), 1);
         const bool exact = cut && field->resultCodes() == gbCodes(text);
+        std::string printed = "printed along the line:";
+        for (const auto &g : field->glyphs) {
+            printed += " " + std::to_string(g[from]) + ".." + std::to_string(g[from + 2]);
+        }
         EXPECT_TRUE(exact) << family << " " << text << (vertical ? " vertical" : "") << "\n"
-                           << trace;
+                           << printed << "\n"
+                           << trace << "after the post-correction:\n"
+                           << chntest::describeLine(field->line());
         return exact;
     }
 };
@@ -194,29 +203,50 @@ TEST_F(ChnRenderedLines, TouchingHanziAreCutApart) {
     }
 }
 
-// The whole set: the address and the telephone number too, horizontally and vertically.
-// Disabled while 9 of the 12 lines fail (3 pass: the company name horizontally in both faces,
-// vertically in Serif):
-// - 海淀区 horizontally, both faces: the water radical of 淀 joins 海's component and the rest
-//   of 淀 runs into 区; the pitch pass cuts the radical off as a piece of its own, and no pass
-//   reads the radical with the left part of the following wide box, whose cuts read badly
-//   without it, so 淀区 stays one box;
-// - vertically, Sans: a line touching from end to end (the company name, the telephone
-//   number) is one box that the size estimate takes for one character; in the address 淀
-//   and the full-width one misread (涞, Ｔ); Serif: 市 reads 币 and 海 runs into 淀;
-// - the telephone number: both pieces of a cut share the touching column, so a narrow digit
-//   cut beside a round one carries the round one's edge (Sans １ beside ０ reads 2497 and the
-//   pair ｍ 1187 wins the final choice; ６７ stays one box); the touching dash reads as a
-//   box-drawing stroke (Sans) or ー (Serif), and set vertically as ９ (Serif).
-TEST_F(ChnRenderedLines, DISABLED_TouchingLinesComeOutWithTheirCodes) {
+// The address, the company name and the telephone number set with touching characters come
+// out exactly in both faces, horizontally, and the company name vertically too (the address
+// and the telephone number set vertically: see the next test). Runs of touching boxes that
+// read poorly are cut anew where their pieces read best (recutTouchingRuns_CHN): the column a
+// touching pair shares goes to neither piece, and a column touching from end to end is cut by
+// its own ink.
+TEST_F(ChnRenderedLines, TouchingLinesComeOutWithTheirCodes) {
+    struct Row {
+        const char *text;
+        bool vertical;
+    };
+    const Row rows[] = {
+        {"北京市海淀区中关村大街１号", false},
+        {"北京星海科技有限公司", false},
+        {"北京星海科技有限公司", true},
+        {"０１０－８２３４５６７８", false},
+    };
     for (const char *family : {"Noto Sans CJK SC", "Noto Serif CJK SC"}) {
-        for (const char *text :
-             {"北京市海淀区中关村大街１号", "北京星海科技有限公司", "０１０－８２３４５６７８"}) {
-            for (const bool vertical : {false, true}) {
-                bool skipped = false;
-                readsTouching(family, text, vertical, &skipped);
-                if (skipped) GTEST_SKIP() << family << " is not installed";
-            }
+        for (const Row &row : rows) {
+            bool skipped = false;
+            readsTouching(family, row.text, row.vertical, &skipped);
+            if (skipped) GTEST_SKIP() << family << " is not installed";
+        }
+    }
+}
+
+// The address and the telephone number set vertically with touching characters. Disabled
+// while all four fail:
+// - the address: the column touches from end to end, and the run holding 淀 and 区 (cut at
+//   236/237 by the tall-box passes, 淀 reading 1450) lies in a column whose other characters
+//   read well, so the column's best way over its own edges reads within the line's limit on
+//   average and the run is not cut anew; cutting it anew whenever a way reads better cut
+//   strokes off hanzi on the card sets of held-out faces (责任公司 read 责任：公司);
+// - the telephone number: every digit can be cut and read right, but the dash, a bar as wide
+//   as the column, reads 一 by the line's size rule for dashes and stays so, the
+//   post-correction's dash rules being those of horizontal fields; in the Sans face besides,
+//   ７ and ８ meet where ７'s stem ends on ８'s top and no valley of the row counts lies
+//   there, so the cut falls ten rows into ８ (７ reads 2379, ８ 2295).
+TEST_F(ChnRenderedLines, DISABLED_TouchingColumnsComeOutWithTheirCodes) {
+    for (const char *family : {"Noto Sans CJK SC", "Noto Serif CJK SC"}) {
+        for (const char *text : {"北京市海淀区中关村大街１号", "０１０－８２３４５６７８"}) {
+            bool skipped = false;
+            readsTouching(family, text, true, &skipped);
+            if (skipped) GTEST_SKIP() << family << " is not installed";
         }
     }
 }

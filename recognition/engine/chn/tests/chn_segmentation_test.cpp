@@ -52,7 +52,7 @@ constexpr uint16_t kIdeoOne = 0xD2BB;  // 一
 constexpr uint16_t kOpen = 0xA3A8;     // （
 constexpr uint16_t kClose = 0xA3A9;    // ）
 constexpr uint16_t kCompanyMark = 0xA95A;
-constexpr uint16_t kHanzi = 0xB1B1;    // 北
+constexpr uint16_t kHanzi = 0xB1B1;  // 北
 constexpr int32_t kTop = 20;
 constexpr int32_t kBottom = 59;
 
@@ -169,10 +169,9 @@ TEST_F(ChnTouchingDigits, WideBoxesAreCutAtTheirValley) {
         {"dash ２－", true, 4, Ink::DigitThenDash, 18, kTwo, kMinus, true},
         {"dash ２ then 一", true, 4, Ink::DigitThenDash, 18, kTwo, kIdeoOne, true},
         {"dash piece not read as a dash", true, 4, Ink::DigitThenDash, 18, kTwo, kHanzi, false},
-        {"dash, four digits other than one", true, 3, Ink::DigitThenDash, 18, kTwo, kMinus,
+        {"dash, four digits other than one", true, 3, Ink::DigitThenDash, 18, kTwo, kMinus, false},
+        {"dash pass on two joined digits: no dash shape", true, 4, Ink::Joined, 13, kDigit8, kZero,
          false},
-        {"dash pass on two joined digits: no dash shape", true, 4, Ink::Joined, 13, kDigit8,
-         kZero, false},
     };
     for (const TouchCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,9 +179,8 @@ TEST_F(ChnTouchingDigits, WideBoxesAreCutAtTheirValley) {
         chntest::resetScript();
         int32_t x0 = 0;
         LINE_FLD *line = touchLine(c, x0);
-        const Box leftPiece =
-            c.ink == Ink::Joined ? Box{x0, kTop, x0 + c.joint, kBottom}
-                                 : Box{x0, kTop, x0 + c.joint - 1, kBottom};
+        const Box leftPiece = c.ink == Ink::Joined ? Box{x0, kTop, x0 + c.joint, kBottom}
+                                                   : Box{x0, kTop, x0 + c.joint - 1, kBottom};
         const Box rightPiece = c.ink == Ink::Joined
                                    ? Box{x0 + c.joint + 1, kTop, x0 + kWide - 1, kBottom}
                                    : Box{x0 + c.joint, 38, x0 + kWide - 1, 40};
@@ -347,8 +345,7 @@ TEST_F(ChnRecutPasses, AspectLeavesAMinusOrAOne) {
 // A minus piece that reads ． or 。 and is flat enough stands as the minus.
 TEST_F(ChnRecutPasses, FlatDotPassesAsTheMinus) {
     for (const auto &[reading, cut] :
-         {std::pair{uint16_t{0xA3AE}, 1}, std::pair{uint16_t{0xA1A3}, 1},
-          std::pair{kHanzi, 0}}) {
+         {std::pair{uint16_t{0xA3AE}, 1}, std::pair{uint16_t{0xA1A3}, 1}, std::pair{kHanzi, 0}}) {
         page_ = chntest::TestPage{800, 100};
         LINE_FLD *line = newLine(20, 40);
         page_.fill(100, kTop, 119, kBottom);
@@ -427,8 +424,7 @@ void logAll() {
     s.mergePiecePairsV = [](LINE_FLD *, CPict *) { return logged("piecePairsV"), 1; };
     s.markShortV = [](LINE_FLD *) { return logged("shortV"), 1; };
     s.splitTallV = [](LINE_FLD *, int16_t m, int16_t d, int16_t limit, CPict *) {
-        return logged("tall" + std::to_string(m) + std::to_string(d) + "@" +
-                      std::to_string(limit)),
+        return logged("tall" + std::to_string(m) + std::to_string(d) + "@" + std::to_string(limit)),
                1;
     };
     s.chooseFinalCutsV = [](LINE_FLD *, CPict *) { return logged("finalV"), 1; };
@@ -436,11 +432,11 @@ void logAll() {
 
 TEST_F(ChnSegmentation, HorizontalStagesRunInTheirOrder) {
     const std::vector<std::string> common = {"read", "upperMarks", "overlapping", "estimate"};
-    const std::vector<std::string> middle = {"smallKana@800", "four", "three", "halves",
-                                             "digitDash", "digitPair", "isolated"};
-    const std::vector<std::string> tail = {
-        "narrow", "wide0@800", "wide1@800", "wide0@1200", "wide1@1200", "pitch0@800",
-        "pitch1@800", "parenX", "digitDash", "digitPair", "final"};
+    const std::vector<std::string> middle = {"smallKana@800", "four",      "three",   "halves",
+                                             "digitDash",     "digitPair", "isolated"};
+    const std::vector<std::string> tail = {"narrow",     "wide0@800",  "wide1@800",  "wide0@1200",
+                                           "wide1@1200", "pitch0@800", "pitch1@800", "parenX",
+                                           "digitDash",  "digitPair",  "final"};
     for (const int charKind : {0, 1, 33, 36, 37}) {
         const bool restricted = charKind == 1 || (charKind >= 33 && charKind <= 36);
         std::vector<std::string> want = common;
@@ -483,10 +479,9 @@ TEST_F(ChnSegmentation, AFailingStageEndsTheLine) {
 }
 
 TEST_F(ChnSegmentation, VerticalTallPassesByClassifierMode) {
-    const std::vector<std::string> head = {"readV",      "estimateV",   "smallKanaV",
-                                           "digitPairsV", "isolatedV",  "piecePairsV",
-                                           "shortV",     "tall00@800",  "tall01@800",
-                                           "tall00@1200", "tall01@1200", "piecePairsV"};
+    const std::vector<std::string> head = {
+        "readV",  "estimateV",  "smallKanaV", "digitPairsV", "isolatedV",   "piecePairsV",
+        "shortV", "tall00@800", "tall01@800", "tall00@1200", "tall01@1200", "piecePairsV"};
     for (const int32_t classifierMode : {0, 100, 200, 300}) {
         std::vector<std::string> want = head;
         if (classifierMode == 0 || classifierMode == 300) {
@@ -545,8 +540,8 @@ TEST_F(ChnSegmentation, JoinRunningIntoTheNextBoxIsReadUpToIt) {
         int32_t secondRight;  // the join's last box: 125 .. this; the next box starts at 140
         int16_t ownDist;      // the reading up to the next box
         bool vertical;
-        Box joinAfter;        // the join's box after the stage
-        uint16_t joinCode;    // its first code (0: not read by the stage)
+        Box joinAfter;      // the join's box after the stage
+        uint16_t joinCode;  // its first code (0: not read by the stage)
         bool ownRead;
     };
     const Row rows[] = {
@@ -556,8 +551,8 @@ TEST_F(ChnSegmentation, JoinRunningIntoTheNextBoxIsReadUpToIt) {
         {150, 300, true, {kTop, 100, kBottom, 139}, kOwn, true},
     };
     for (const Row &row : rows) {
-        SCOPED_TRACE(testing::Message() << row.secondRight << " " << row.ownDist
-                                        << (row.vertical ? " vertical" : ""));
+        SCOPED_TRACE(testing::Message()
+                     << row.secondRight << " " << row.ownDist << (row.vertical ? " vertical" : ""));
         chntest::resetScript();
         chntest::script().otherwise = Reading{{kHanzi}, {2500}};
         // Joins up to 60 long: the width estimate times 1.5 across, the height times 1.25 down.
@@ -588,6 +583,65 @@ TEST_F(ChnSegmentation, JoinRunningIntoTheNextBoxIsReadUpToIt) {
         const std::vector<Box> calls = chntest::callsOf('C');
         EXPECT_EQ(std::count(calls.begin(), calls.end(), own), row.ownRead ? 1 : 0);
         freeRecgList(&recognitionCache);
+    }
+}
+
+// Two characters that touch at one shared column (a one-column stub between two blocks), cut
+// elsewhere by the earlier stages into two poorly read boxes, are cut anew where their pieces
+// read best: at the shared column, which neither piece keeps; down a column the same with
+// rows. Pieces that read no better leave the boxes alone, and a run whose boxes all read
+// within the line's limit is not read at all.
+TEST_F(ChnSegmentation, TouchingRunIsCutAnewWhereItsPiecesReadBest) {
+    struct Row {
+        bool vertical;
+        int16_t boxDist;    // the reading of the two boxes the stages left
+        int16_t pieceDist;  // the reading of the two characters' own pieces
+        std::vector<Box> after;
+        bool read;
+    };
+    const Box firstChar{100, kTop, 128, kBottom}, secondChar{130, kTop, 150, kBottom};
+    auto across = [](const Box &b) { return Box{b[1], b[0], b[3], b[2]}; };
+    const Row rows[] = {
+        {false, 2000, 300, {firstChar, secondChar}, true},
+        {true, 2000, 300, {across(firstChar), across(secondChar)}, true},
+        {false, 2000, 2500, {{100, kTop, 135, kBottom}, {136, kTop, 150, kBottom}}, true},
+        {false, 700, 300, {{100, kTop, 135, kBottom}, {136, kTop, 150, kBottom}}, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(testing::Message()
+                     << (row.vertical ? "vertical " : "") << row.boxDist << " " << row.pieceDist);
+        chntest::resetScript();
+        chntest::script().otherwise = Reading{{kHanzi}, {2500}};
+        chntest::TestPage page(400, 400);
+        LINE_FLD *line = newLine(40, 40);
+        auto fill = [&](const Box &b) {
+            const Box f = row.vertical ? across(b) : b;
+            page.fill(f[0], f[1], f[2], f[3]);
+        };
+        fill(firstChar);
+        fill({129, 39, 129, 40});
+        fill(secondChar);
+        for (const auto &[from, to] : {std::pair{100, 135}, std::pair{136, 150}}) {
+            if (row.vertical) {
+                add(line, kTop, kBottom, kHanzi, row.boxDist, from, to);
+            } else {
+                add(line, from, to, kHanzi, row.boxDist);
+            }
+        }
+        for (const Box &b : {firstChar, secondChar}) {
+            chntest::script().byBox[row.vertical ? across(b) : b] =
+                Reading{{kDigit8}, {row.pieceDist}};
+        }
+        freeRecgList(&segKeptRecgList);
+        ASSERT_EQ(recutTouchingRuns_CHN(line, &page.pict, row.vertical ? 1 : 0), ENG_OK);
+        EXPECT_EQ(boxes(line), row.after) << chntest::describeLine(line);
+        const bool cut = row.after[0] == (row.vertical ? across(firstChar) : firstChar);
+        for (const RECG *r = line->Rp->Np; r != line->Rp; r = r->Np) {
+            EXPECT_EQ(r->PASS, SEG_PASS_UNDECIDED);
+            EXPECT_EQ(r->code[0], cut ? kDigit8 : kHanzi);
+        }
+        EXPECT_EQ(!chntest::script().calls.empty(), row.read);
+        freeRecgList(&segKeptRecgList);
     }
 }
 
@@ -638,8 +692,8 @@ TEST_F(ChnSegmentation, VerticalPieceMergeHasNoLookalikeExceptions) {
         bool joined;
     };
     const Row rows[] = {
-        {0xB6FE, 600, 22, 36, true},  {0x93F1, 600, 22, 36, true},  {0x836A, 600, 22, 36, true},
-        {0x8273, 600, 22, 36, true},  {0x929A, 600, 22, 36, true},  {kHanzi, 600, 22, 36, true},
+        {0xB6FE, 600, 22, 36, true},   {0x93F1, 600, 22, 36, true},  {0x836A, 600, 22, 36, true},
+        {0x8273, 600, 22, 36, true},   {0x929A, 600, 22, 36, true},  {kHanzi, 600, 22, 36, true},
         {0xB6FE, 1600, 22, 36, false}, {kHanzi, 600, 30, 38, false},
     };
     for (const Row &row : rows) {
@@ -682,9 +736,12 @@ TEST_F(ChnSegmentation, StagesReadGbClasses) {
         bool in;
     };
     const Row rows[] = {
-        {"■ thin", f.isThinChar, 0xA1F6, true},   {"－ thin", f.isThinChar, kMinus, true},
-        {"北 not thin", f.isThinChar, kHanzi, false}, {"： small", f.isSmallPunct, 0xA3BA, true},
-        {"北 full size", f.isFullSize, kHanzi, true}, {"A full size", f.isFullSize, 0x41, true},
+        {"■ thin", f.isThinChar, 0xA1F6, true},
+        {"－ thin", f.isThinChar, kMinus, true},
+        {"北 not thin", f.isThinChar, kHanzi, false},
+        {"： small", f.isSmallPunct, 0xA3BA, true},
+        {"北 full size", f.isFullSize, kHanzi, true},
+        {"A full size", f.isFullSize, 0x41, true},
         {"０ not full size", f.isFullSize, kZero, false},
         {"㈱ never joined", r.neverJoined, kCompanyMark, true},
         {"space never joined", r.neverJoined, 0xA1A1, true},

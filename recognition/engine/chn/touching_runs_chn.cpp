@@ -1,0 +1,302 @@
+/*
+ * touching_runs_chn.cpp: characters set so close that each touches the next.
+ *
+ *   recutTouchingRuns_CHN
+ *
+ * When neighbouring characters touch, the line's components no longer follow its characters:
+ * a component may hold one character and a stroke of the next, or a whole run of characters
+ * (a column touching from end to end is one box). The earlier stages cut such a box at its
+ * weakest columns, and both pieces of a cut made at a column that the two characters share
+ * carry that column's ink, so a narrow character beside a round one reads with the round
+ * one's edge.
+ *
+ * The pass takes each run of boxes whose ends meet, overlap or lie side by side along the line
+ * and that holds a box reading worse than the line's distance limit, and looks for the best way
+ * to cut the run's span anew: the cut places are the boxes' own edges, the start of the next
+ * box and the end of the box before (an interlocking stroke left out), and the valleys of the
+ * ink projection along the line (a single shared column (row) is left out of both pieces). Every
+ * piece between two cut places, at least a quarter of the run's thickness long across a line
+ * (two rows down a column, where a dash is a short bar) and at most one and a quarter of it
+ * (one and two thirds down a column, where a digit is taller than wide), is trimmed to its ink
+ * and read through the line's cache; a way through the run costs its pieces' distances weighed
+ * by the positions each covers. The run is replaced by the pieces of the cheapest way when the
+ * cheapest way over the boxes' own edges reads above the line's limit on average and the new
+ * way within it and better; a piece reading as small punctuation is never cut (strokes of a
+ * character read as a colon). The pieces stay undecided, so the final joins still see them.
+ */
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "chn_segmentation.h"
+#include "cut_rules_internal.h"
+#include "enomen.h"
+#include "seg_internal.h"
+#include "segmentation/build_forms.h"
+#include "segmentation/field_recog_stage.h"
+#include "segmentation/segmentation_stage.h"
+
+namespace {
+
+/* The distance of a piece that holds no reading. */
+constexpr int32_t kUnreadDist = 4000;
+
+/* A cut place along the line: the last position of the piece before it and the first of the
+ * piece after it. */
+struct Cut {
+    int32_t end;
+    int32_t start;
+    bool own;  // between two of the run's boxes, or at the run's ends
+};
+
+/* A piece read between two cut places. */
+struct Piece {
+    RECG recg;
+    bool ink;
+};
+
+class RunCutter {
+public:
+    RunCutter(LINE_FLD *line, CPict *page, int a)
+        : line_(line), page_(page), a_(a), direction_(static_cast<int16_t>(a == 0 ? 1 : 2)) {}
+
+    /* The run first .. last (count boxes): 1 (cut anew or not), with *after the record the walk
+     * goes on after; -111 or a reading's status. */
+    int recut(RECG *first, RECG *last, int count, RECG **after) {
+        *after = last;
+        const int a = a_, across = 1 - a_;
+        lo_ = first->box[a];
+        hi_ = first->box[a + 2];
+        int32_t acrossLo = first->box[across], acrossHi = first->box[across + 2];
+        for (RECG *r = first;; r = r->Np) {
+            lo_ = std::min(lo_, r->box[a]);
+            hi_ = std::max(hi_, r->box[a + 2]);
+            acrossLo = std::min(acrossLo, r->box[across]);
+            acrossHi = std::max(acrossHi, r->box[across + 2]);
+            if (r == last) break;
+        }
+        const int32_t thickness = acrossHi - acrossLo + 1;
+        minLength_ = a == 0 ? std::max<int32_t>(2, thickness / 4) : 2;
+        maxLength_ = a == 0 ? thickness * 5 / 4 : thickness * 5 / 3;
+        if (count == 1 && hi_ - lo_ + 1 <= maxLength_) return ENG_OK;
+        span_[a] = lo_;
+        span_[a + 2] = hi_;
+        span_[across] = acrossLo;
+        span_[across + 2] = acrossHi;
+        collectCuts(first, last);
+        std::vector<int> all, own;
+        int64_t allCost = 0, ownCost = 0;
+        int status = cheapestWay(false, &all, &allCost);
+        if (status <= 0) return status;
+        if ((status = cheapestWay(true, &own, &ownCost)) <= 0) return status;
+        // Cut anew only when the boxes' own edges read badly however they are joined (their
+        // mean distance along the run above the line's limit) and the new way reads within it
+        // and better.
+        const int64_t length = hi_ - lo_ + 1;
+        const int64_t limit = line_->lineWord[LINE_RELIABLE_DIST];
+        if (all.empty() || allCost > limit * length) return ENG_OK;
+        if (!own.empty() && (allCost >= ownCost || ownCost <= limit * length)) return ENG_OK;
+        return replace(first, last, all, after);
+    }
+
+private:
+    /* The projection's valleys and the boxes' edges as cut places, in order along the line. */
+    void collectCuts(RECG *first, RECG *last) {
+        const int a = a_;
+        cuts_.clear();
+        cuts_.push_back({lo_ - 1, lo_, true});
+        for (RECG *r = first; r != last; r = r->Np) {
+            const RECG *n = r->Np;
+            cuts_.push_back({r->box[a + 2], n->box[a], true});
+            if (n->box[a] <= r->box[a + 2]) {
+                cuts_.push_back({n->box[a] - 1, n->box[a], false});
+                cuts_.push_back({r->box[a + 2], r->box[a + 2] + 1, false});
+            }
+        }
+        cuts_.push_back({hi_, hi_ + 1, true});
+        const int32_t n = hi_ - lo_ + 1;
+        std::vector<int32_t> ink(static_cast<size_t>(n), 0);
+        if (a == 0) {
+            getColumnProjectionInRect(ink.data(), page_, span_);
+        } else {
+            getRowProjectionInRect(ink.data(), page_, span_);
+        }
+        // A valley: a stretch of equal counts lower than the counts on both sides. A short one
+        // is left out whole; a longer one with ink (a stroke running across) at its middle.
+        for (int32_t i = 1; i + 1 < n;) {
+            int32_t j = i;
+            while (j + 1 < n && ink[static_cast<size_t>(j + 1)] == ink[static_cast<size_t>(i)]) ++j;
+            const int32_t v = ink[static_cast<size_t>(i)];
+            if (j + 1 < n && ink[static_cast<size_t>(i - 1)] > v &&
+                ink[static_cast<size_t>(j + 1)] > v) {
+                if (v == 0 || j - i < 3) {
+                    cuts_.push_back({lo_ + i - 1, lo_ + j + 1, false});
+                } else {
+                    const int32_t m = lo_ + (i + j) / 2;
+                    cuts_.push_back({m - 1, m + 1, false});
+                }
+            }
+            i = j + 1;
+        }
+        std::sort(cuts_.begin(), cuts_.end(), [](const Cut &x, const Cut &y) {
+            return x.end + x.start != y.end + y.start ? x.end + x.start < y.end + y.start
+                                                      : x.end < y.end;
+        });
+        // The same place found twice is one place, its own when either was.
+        std::vector<Cut> unique;
+        for (const Cut &c : cuts_) {
+            if (!unique.empty() && unique.back().end == c.end && unique.back().start == c.start) {
+                unique.back().own = unique.back().own || c.own;
+            } else {
+                unique.push_back(c);
+            }
+        }
+        cuts_.swap(unique);
+        pieces_.assign(cuts_.size() * cuts_.size(), -1);
+    }
+
+    /* The piece between cut places i and j (j after i): its index in read_, or -1 when its
+     * length is out of range or it holds no ink. *status: a reading's failure. */
+    int pieceBetween(size_t i, size_t j, int *status) {
+        *status = ENG_OK;
+        const int32_t from = cuts_[i].start, to = cuts_[j].end;
+        const int32_t length = to - from + 1;
+        if (length < minLength_ || length > maxLength_) return -1;
+        int &slot = pieces_[i * cuts_.size() + j];
+        if (slot == -2) return -1;
+        if (slot >= 0) return slot;
+        RECG r{};
+        std::memcpy(r.box, span_, sizeof r.box);
+        r.box[a_] = from;
+        r.box[a_ + 2] = to;
+        int trimmed = eng::trimPiece(&r, page_);
+        if (trimmed == ENG_ERR_MEMORY) {
+            *status = trimmed;
+            return -1;
+        }
+        if (trimmed != ENG_OK) {
+            slot = -2;
+            return -1;
+        }
+        if ((*status = recogniseRecgCached(page_, &r, &segKeptRecgList, line_, direction_)) <= 0) {
+            return -1;
+        }
+        *status = ENG_OK;
+        // Small punctuation stands apart from its neighbours, and the earlier stages keep it
+        // as a box of its own: a piece cut here that reads as one is a stroke of a character
+        // (the two strokes atop 公 read as a colon).
+        if (r.candCount > 0 && eng::segForm().isSmallPunct(r.code[0])) {
+            slot = -2;
+            return -1;
+        }
+        read_.push_back(r);
+        slot = static_cast<int>(read_.size() - 1);
+        return slot;
+    }
+
+    int32_t distOf(const RECG &r) const {
+        return r.candCount > 0 && r.code[0] != 0 ? r.dist[0] : kUnreadDist;
+    }
+
+    /* The cheapest way through the run over every cut place, or over the own ones only:
+     * *way the pieces' indices (empty when there is none), *cost its cost. */
+    int cheapestWay(bool ownOnly, std::vector<int> *way, int64_t *cost) {
+        const size_t n = cuts_.size();
+        constexpr int64_t kNone = std::numeric_limits<int64_t>::max();
+        std::vector<int64_t> best(n, kNone);
+        std::vector<int> from(n, -1), piece(n, -1);
+        best[0] = 0;
+        for (size_t j = 1; j < n; ++j) {
+            if (ownOnly && !cuts_[j].own) continue;
+            for (size_t i = 0; i < j; ++i) {
+                if (best[i] == kNone || (ownOnly && !cuts_[i].own)) continue;
+                if (cuts_[j].end - cuts_[i].start + 1 > maxLength_) continue;
+                if (cuts_[j].end + cuts_[j].start <= cuts_[i].end + cuts_[i].start) continue;
+                int status = ENG_OK;
+                const int k = pieceBetween(i, j, &status);
+                if (status <= 0) return status;
+                if (k < 0) continue;
+                // The piece weighs the positions from the last one before it: every way through
+                // the run weighs its whole length, so a left-out column makes no way cheaper.
+                const int64_t c =
+                    best[i] + static_cast<int64_t>(distOf(read_[static_cast<size_t>(k)])) *
+                                  (cuts_[j].end - cuts_[i].end);
+                if (c < best[j]) {
+                    best[j] = c;
+                    from[j] = static_cast<int>(i);
+                    piece[j] = k;
+                }
+            }
+        }
+        way->clear();
+        *cost = best[n - 1];
+        if (best[n - 1] == kNone) return ENG_OK;
+        for (int j = static_cast<int>(n - 1); j > 0; j = from[static_cast<size_t>(j)]) {
+            way->push_back(piece[static_cast<size_t>(j)]);
+        }
+        std::reverse(way->begin(), way->end());
+        return ENG_OK;
+    }
+
+    /* The run replaced by the way's pieces (PASS 30); nothing changed when the pool refuses. */
+    int replace(RECG *first, RECG *last, const std::vector<int> &way, RECG **after) {
+        std::vector<RECG *> made;
+        for (const int k : way) {
+            RECG *r = allocRecg();
+            if (r == nullptr) {
+                for (RECG *m : made) freeRecg(m);
+                return ENG_ERR_MEMORY;
+            }
+            std::memset(r, 0, sizeof *r);
+            std::memcpy(r->box, read_[static_cast<size_t>(k)].box, sizeof r->box);
+            copyRecgCand(&read_[static_cast<size_t>(k)], r);
+            r->PASS = SEG_PASS_UNDECIDED;
+            made.push_back(r);
+        }
+        eng::replaceRunByRecgs(first, last, made.data(), static_cast<int>(made.size()), line_->Rp);
+        *after = made.back();
+        return ENG_OK;
+    }
+
+    LINE_FLD *line_;
+    CPict *page_;
+    int a_;
+    int16_t direction_;
+    int32_t lo_ = 0, hi_ = 0;
+    int32_t minLength_ = 0, maxLength_ = 0;
+    int32_t span_[4] = {};
+    std::vector<Cut> cuts_;
+    std::vector<int> pieces_;
+    std::vector<RECG> read_;
+};
+
+}  // namespace
+
+int recutTouchingRuns_CHN(LINE_FLD *line, CPict *page, int a) {
+    if (line == nullptr || line->Rp == nullptr || page == nullptr || page->data == nullptr) {
+        return ENG_OK;
+    }
+    RECG *head = line->Rp;
+    const int32_t limit = line->lineWord[LINE_RELIABLE_DIST];
+    for (RECG *r = head->Np; r != head; r = r->Np) {
+        RECG *last = r;
+        int count = 1;
+        bool poor = r->candCount <= 0 || r->dist[0] > limit;
+        while (last->Np != head && last->Np->box[a] <= last->box[a + 2] + 1) {
+            last = last->Np;
+            ++count;
+            poor = poor || last->candCount <= 0 || last->dist[0] > limit;
+        }
+        if (!poor) {
+            r = last;
+            continue;
+        }
+        RunCutter cutter(line, page, a);
+        RECG *after = last;
+        const int status = cutter.recut(r, last, count, &after);
+        if (status <= 0) return status;
+        r = after;
+    }
+    return ENG_OK;
+}
