@@ -298,7 +298,8 @@ struct TitlePlace {
     RECG *closeMark = nullptr;
 };
 
-TitlePlace placeTitle(RECG *s, RECG *t, const RECG *head, int group, int n, bool vertical) {
+TitlePlace placeTitle(RECG *s, RECG *t, const RECG *head, int group, int n, bool vertical,
+                      int language) {
     TitlePlace place;
     // Bigger text after the title: a tenth smaller still counts when a gap of half the bigger
     // text's size parts them (a title set before the name on its line).
@@ -320,8 +321,9 @@ TitlePlace placeTitle(RECG *s, RECG *t, const RECG *head, int group, int n, bool
             place.bracketed = true;
         } else if (group != kGroupDegree && firstCode(p) != titleCodes->fuku && firstCode(p) != titleCodes->amp) {
             // A degree follows its name; other titles inside a line must be small print before
-            // bigger text, or long.
-            place.take = place.bigTextFollows || n >= 7;
+            // bigger text, or long. A Latin title word of four codes or more that ends its line
+            // closes the title printed before it (Project Mgr., Team Leader).
+            place.take = place.bigTextFollows || n >= 7 || (language == 2 && t == nullptr && n >= 4);
         }
     }
     return place;
@@ -510,7 +512,7 @@ int eng::markTitleRunsWith(FLD *list, ImageInfo *image, int language, const Titl
         RECG *separator = nullptr, *runFirst = nullptr;
         bool afterDept = false;
         if (take) {
-            place = placeTitle(s, t, head, m.group, n, vertical);
+            place = placeTitle(s, t, head, m.group, n, vertical, language);
             // A title parted from a department before it counts wherever it stands.
             afterDept = !place.bracketed &&
                         deptBeforeTitle(list, s, head, language, vertical, &separator, &runFirst);
@@ -547,7 +549,7 @@ int eng::markTitleRunsWith(FLD *list, ImageInfo *image, int language, const Titl
                 if (c.next() == 0) return 1;
                 continue;
             }
-            place = placeTitle(s, t, head, m.group, n, vertical);
+            place = placeTitle(s, t, head, m.group, n, vertical, language);
             afterDept = afterDept && !place.bracketed &&
                         deptBeforeTitle(list, s, head, language, vertical, &separator, &runFirst);
             if (!place.take && !afterDept) {
