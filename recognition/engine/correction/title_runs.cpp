@@ -319,11 +319,13 @@ TitlePlace placeTitle(RECG *s, RECG *t, const RECG *head, int group, int n, bool
             place.closeMark = t;
             place.openMark = findBackOnLine(s, head, titleCodes->leftParen);
             place.bracketed = true;
-        } else if (group != kGroupDegree && firstCode(p) != titleCodes->fuku && firstCode(p) != titleCodes->amp) {
+        } else if (group != kGroupDegree && firstCode(p) != titleCodes->fuku &&
+                   firstCode(p) != titleCodes->amp) {
             // A degree follows its name; other titles inside a line must be small print before
             // bigger text, or long. A Latin title word of four codes or more that ends its line
             // closes the title printed before it (Project Mgr., Team Leader).
-            place.take = place.bigTextFollows || n >= 7 || (language == 2 && t == nullptr && n >= 4);
+            place.take =
+                place.bigTextFollows || n >= 7 || (language == 2 && t == nullptr && n >= 4);
         }
     }
     return place;
@@ -363,7 +365,8 @@ void removeSpacesInsideWords(RECG *s, const RECG *t, const RECG *head, int first
 // Latin words are parted by spaces), a slash or a vertical bar.
 bool isDeptTitleSeparator(const RECG *r, int language) {
     const uint16_t code = firstCode(r);
-    return code == titleCodes->slash || code == titleCodes->bar || (language != 2 && (code == titleCodes->space || isSpaceCode(code)));
+    return code == titleCodes->slash || code == titleCodes->bar ||
+           (language != 2 && (code == titleCodes->space || isSpaceCode(code)));
 }
 
 // A katakana code or the long-vowel mark (Shift_JIS).
@@ -407,10 +410,11 @@ bool holdsDeptWord(FLD *list, RECG *first, const RECG *stop, const RECG *head, i
                     (position + covered == before + 1 && stop != nullptr &&
                      isDeptTitleSeparator(stop, language)));
         };
-        if (language == 2 ? inside(&kLongLatinDeptWords[0][0], latinRows, 12)
-                          : inside(titleCodes->latinDeptWords, titleCodes->latinDeptRows,
-                                   titleCodes->latinDeptWidth) ||
-                                inside(titleCodes->deptWords, titleCodes->deptRows, titleCodes->deptWidth)) {
+        if (language == 2
+                ? inside(&kLongLatinDeptWords[0][0], latinRows, 12)
+                : inside(titleCodes->latinDeptWords, titleCodes->latinDeptRows,
+                         titleCodes->latinDeptWidth) ||
+                      inside(titleCodes->deptWords, titleCodes->deptRows, titleCodes->deptWidth)) {
             return true;
         }
     }
@@ -572,7 +576,8 @@ int eng::markTitleRunsWith(FLD *list, ImageInfo *image, int language, const Titl
             noLimit = true;
         } else if (language == 2 && japaneseAddressFlag == 0) {
             markNameAbove(list, c, image);
-        } else if (p != nullptr && titleCodes->isTitleKanji(firstCode(s)) && firstCode(s) == firstCode(p)) {
+        } else if (p != nullptr && titleCodes->isTitleKanji(firstCode(s)) &&
+                   firstCode(s) == firstCode(p)) {
             for (RECG *r = p; r != nullptr && kindByte(r) == KIND_UNDETERMINED;
                  r = charBefore(r, head)) {
                 markChar(r, KIND_DEPARTMENT, 1);
