@@ -23,7 +23,7 @@ using namespace eng;
 using eng::sj::kCho;
 using eng::sj::kIn;
 
-constexpr uint16_t kRou = 0x9859; /* 郎 */
+constexpr uint16_t kRou = 0x9859;                                         /* 郎 */
 constexpr uint16_t kCenterWithMark[4] = {0x835A, 0x8393, 0x835E, 0x815B}; /* センター */
 
 void clearMatch(TableWordMatch *match) {

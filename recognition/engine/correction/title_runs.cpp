@@ -36,8 +36,10 @@ bool shiftJisKanaOrKanji(uint16_t c) {
 bool shiftJisTitleKanji(uint16_t c) {
     return (c >= 0x889F && c <= 0x9872) || (c >= 0x989F && c <= 0xEAA4);
 }
-uint16_t shiftJisHead(const RECG *) {
-    return sj::kCho;
+// The member or head character after a department title keeps 員 where it reads so (営業部員
+// is a member, not the head); anything else is written 長.
+uint16_t shiftJisHead(const RECG *r) {
+    return firstCode(r) == sj::kIn ? sj::kIn : sj::kCho;
 }
 
 const TitleCodes kShiftJisTitleCodes = {

@@ -157,6 +157,44 @@ TEST_F(TitleRuns, JoinedTitlesAndDepartmentTitles) {
     EXPECT_EQ(recgAt(dept->fields(), 3)->outCode, 0x92B7);
 }
 
+// センタ, a department word written without its long-vowel mark: printed with the mark before
+// 長 or 員 (the mark read as 一, ー its second candidate), the line is one title and the
+// mark is written; without 長 or 員 after the mark, or without a mark's candidate, no title.
+TEST_F(TitleRuns, CentreWithItsLongVowelMarkBeforeTheHeadIsATitle) {
+    const struct {
+        std::vector<std::string> chars;
+        const char *kinds;
+        const char *text;
+    } cases[] = {
+        {{"セ:100 〓:2000", "ン:100 〓:2000", "タ:100 〓:2000", "一:100 ー:150", "長:100 〓:2000"},
+         "DDDDD",
+         "センター長"},
+        {{"セ:100 〓:2000", "ン:100 〓:2000", "タ:100 〓:2000", "ー:100 〓:2000", "員:100 〓:2000"},
+         "DDDDD",
+         "センター員"},
+        {{"セ:100 〓:2000", "ン:100 〓:2000", "タ:100 〓:2000", "一:100 ー:150", "山:100 〓:2000"},
+         "77777",
+         "センタ一山"},
+        {{"セ:100 〓:2000", "ン:100 〓:2000", "タ:100 〓:2000", "二:100 〓:2000", "長:100 〓:2000"},
+         "77777",
+         "センタ二長"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        auto built = card(postaltest::linesCard({c.chars}));
+        FLD *list = built->fields();
+        firstLine(list)->lineWord[3] = 4;
+        EXPECT_EQ(run(list, 1), 1);
+        EXPECT_EQ(kinds(list), c.kinds);
+        std::string out;
+        for (int i = 0; i < 5; ++i) {
+            const RECG *r = recgAt(list, i);
+            out += correctiontest::utf8(r->outCode != 0 ? r->outCode : r->code[0]);
+        }
+        EXPECT_EQ(out, c.text);
+    }
+}
+
 TEST_F(TitleRuns, LatinTitleReadsTheLineAgainAndTheNameAbove) {
     // Lines twice as tall as their letters, so the letters stay below the size limit.
     std::string text = "card 4000 2000\nfield 0 0 3999 1999 dir=h\nline 0 0 3999 59\n";
