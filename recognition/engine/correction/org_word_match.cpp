@@ -23,7 +23,8 @@ using namespace eng;
 using eng::sj::kCho;
 using eng::sj::kIn;
 
-constexpr uint16_t kRou = 0x9859; /* 郎 */
+constexpr uint16_t kRou = 0x9859;                                         /* 郎 */
+constexpr uint16_t kCenterWithMark[4] = {0x835A, 0x8393, 0x835E, 0x815B}; /* センター */
 
 void clearMatch(TableWordMatch *match) {
     match->word = nullptr;
@@ -183,9 +184,23 @@ int16_t matchTitleWord(FLD *list, RECG *recg, TableWordMatch *match, int languag
         RECG *after = last != nullptr ? charAfter(last, line->Rrp) : nullptr;
         RECG *beforeLast = c > 2 ? charOnLine(recg, line->Rrp, c - 2) : nullptr;
         int16_t d = 0;
+        const auto headTail = [&](RECG *r) {
+            return r != nullptr &&
+                   (findCandCode(r, kIn, &d) == 1 || findCandCode(r, kCho, &d) == 1);
+        };
         if (after != nullptr && (c <= 2 || firstCode(beforeLast) != firstCode(last)) &&
-            (findCandCode(after, kIn, &d) == 1 || findCandCode(after, kCho, &d) == 1)) {
+            headTail(after)) {
             *match = dept;
+            match->group = 3;
+            return 1;
+        }
+        // The table writes センタ without its long-vowel mark: printed with it before 長
+        // (センター長, the mark often read as 一), the mark is the word's own.
+        if (dept.word == kJapaneseDeptWords[kDeptRowCenter] && after != nullptr &&
+            findCandCode(after, sj::kLongVowel, &d) == 1 && headTail(charAfter(after, line->Rrp))) {
+            *match = dept;
+            match->word = kCenterWithMark;
+            match->covered = static_cast<int16_t>(c + 1);
             match->group = 3;
             return 1;
         }

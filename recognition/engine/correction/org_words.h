@@ -35,6 +35,7 @@ extern const uint16_t kFixedCompanyName[6];
 
 /* Rows of the tables that the rules name. */
 constexpr int kDeptRowBu = 22;            /* 部 of kJapaneseDeptWords */
+constexpr int kDeptRowCenter = 7;         /* センタ of kJapaneseDeptWords */
 constexpr int kTitleRowEngineer = 7;      /* Ｅｎｇｉｎｅｅｒ of kLatinTitleWords */
 constexpr int kTitleRowConsultant = 8;    /* コンサルタント */
 constexpr int kTitleRowPlanner = 37;      /* Ｐｌａｎｎｅｒ */

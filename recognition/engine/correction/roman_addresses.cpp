@@ -541,6 +541,17 @@ bool markTownPart(FLD *list, RECG *p, int16_t number) {
             t = r;
             break;
         }
+        // A bar after the number's digits before a small letter on its line is the town's
+        // capital I (a sans-serif I is one bar; a town name starts with a capital): the town
+        // starts at it, and the town tree reads it as the I.
+        if (firstCode(r) == sj::kVBar && digitSeen) {
+            LINE_FLD *own = lineOf(list, r);
+            RECG *after = own != nullptr ? charAfter(r, own->Rrp) : nullptr;
+            if (after != nullptr && isFullSmall(firstCode(after))) {
+                t = r;
+                break;
+            }
+        }
         digitSeen = digitSeen || isFullDigit(firstCode(r));
         eligible = digitSeen;
     }
@@ -571,7 +582,12 @@ bool markTownPart(FLD *list, RECG *p, int16_t number) {
             RECG *next = charAfter(q, head);
             if (next == nullptr) break;
             const bool space = firstCode(next) == sj::kSpace;
-            if (space || next->box[0] - q->box[2] > inside) {
+            // A capital before a small letter starts a word whatever the gap before it: small
+            // print sets the town's name as close to the number as the number's own digits.
+            const RECG *second = charAfter(next, head);
+            const bool capitalHead = isFullCapital(firstCode(next)) && second != nullptr &&
+                                     isFullSmall(firstCode(second));
+            if (space || capitalHead || next->box[0] - q->box[2] > inside) {
                 const uint16_t c = firstCode(next);
                 // A lone one or zero read as a letter (no letter after it) is the number's too.
                 const RECG *afterNext = charAfter(next, head);

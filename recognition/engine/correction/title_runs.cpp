@@ -36,8 +36,10 @@ bool shiftJisKanaOrKanji(uint16_t c) {
 bool shiftJisTitleKanji(uint16_t c) {
     return (c >= 0x889F && c <= 0x9872) || (c >= 0x989F && c <= 0xEAA4);
 }
-uint16_t shiftJisHead(const RECG *) {
-    return sj::kCho;
+// The member or head character after a department title keeps 員 where it reads so (営業部員
+// is a member, not the head); anything else is written 長.
+uint16_t shiftJisHead(const RECG *r) {
+    return firstCode(r) == sj::kIn ? sj::kIn : sj::kCho;
 }
 
 const TitleCodes kShiftJisTitleCodes = {
@@ -298,7 +300,8 @@ struct TitlePlace {
     RECG *closeMark = nullptr;
 };
 
-TitlePlace placeTitle(RECG *s, RECG *t, const RECG *head, int group, int n, bool vertical) {
+TitlePlace placeTitle(RECG *s, RECG *t, const RECG *head, int group, int n, bool vertical,
+                      int language) {
     TitlePlace place;
     // Bigger text after the title: a tenth smaller still counts when a gap of half the bigger
     // text's size parts them (a title set before the name on its line).
@@ -318,10 +321,13 @@ TitlePlace placeTitle(RECG *s, RECG *t, const RECG *head, int group, int n, bool
             place.closeMark = t;
             place.openMark = findBackOnLine(s, head, titleCodes->leftParen);
             place.bracketed = true;
-        } else if (group != kGroupDegree && firstCode(p) != titleCodes->fuku && firstCode(p) != titleCodes->amp) {
+        } else if (group != kGroupDegree && firstCode(p) != titleCodes->fuku &&
+                   firstCode(p) != titleCodes->amp) {
             // A degree follows its name; other titles inside a line must be small print before
-            // bigger text, or long.
-            place.take = place.bigTextFollows || n >= 7;
+            // bigger text, or long. A Latin title word of four codes or more that ends its line
+            // closes the title printed before it (Project Mgr., Team Leader).
+            place.take =
+                place.bigTextFollows || n >= 7 || (language == 2 && t == nullptr && n >= 4);
         }
     }
     return place;
@@ -361,7 +367,8 @@ void removeSpacesInsideWords(RECG *s, const RECG *t, const RECG *head, int first
 // Latin words are parted by spaces), a slash or a vertical bar.
 bool isDeptTitleSeparator(const RECG *r, int language) {
     const uint16_t code = firstCode(r);
-    return code == titleCodes->slash || code == titleCodes->bar || (language != 2 && (code == titleCodes->space || isSpaceCode(code)));
+    return code == titleCodes->slash || code == titleCodes->bar ||
+           (language != 2 && (code == titleCodes->space || isSpaceCode(code)));
 }
 
 // A katakana code or the long-vowel mark (Shift_JIS).
@@ -405,10 +412,11 @@ bool holdsDeptWord(FLD *list, RECG *first, const RECG *stop, const RECG *head, i
                     (position + covered == before + 1 && stop != nullptr &&
                      isDeptTitleSeparator(stop, language)));
         };
-        if (language == 2 ? inside(&kLongLatinDeptWords[0][0], latinRows, 12)
-                          : inside(titleCodes->latinDeptWords, titleCodes->latinDeptRows,
-                                   titleCodes->latinDeptWidth) ||
-                                inside(titleCodes->deptWords, titleCodes->deptRows, titleCodes->deptWidth)) {
+        if (language == 2
+                ? inside(&kLongLatinDeptWords[0][0], latinRows, 12)
+                : inside(titleCodes->latinDeptWords, titleCodes->latinDeptRows,
+                         titleCodes->latinDeptWidth) ||
+                      inside(titleCodes->deptWords, titleCodes->deptRows, titleCodes->deptWidth)) {
             return true;
         }
     }
@@ -510,7 +518,7 @@ int eng::markTitleRunsWith(FLD *list, ImageInfo *image, int language, const Titl
         RECG *separator = nullptr, *runFirst = nullptr;
         bool afterDept = false;
         if (take) {
-            place = placeTitle(s, t, head, m.group, n, vertical);
+            place = placeTitle(s, t, head, m.group, n, vertical, language);
             // A title parted from a department before it counts wherever it stands.
             afterDept = !place.bracketed &&
                         deptBeforeTitle(list, s, head, language, vertical, &separator, &runFirst);
@@ -547,7 +555,7 @@ int eng::markTitleRunsWith(FLD *list, ImageInfo *image, int language, const Titl
                 if (c.next() == 0) return 1;
                 continue;
             }
-            place = placeTitle(s, t, head, m.group, n, vertical);
+            place = placeTitle(s, t, head, m.group, n, vertical, language);
             afterDept = afterDept && !place.bracketed &&
                         deptBeforeTitle(list, s, head, language, vertical, &separator, &runFirst);
             if (!place.take && !afterDept) {
@@ -570,7 +578,8 @@ int eng::markTitleRunsWith(FLD *list, ImageInfo *image, int language, const Titl
             noLimit = true;
         } else if (language == 2 && japaneseAddressFlag == 0) {
             markNameAbove(list, c, image);
-        } else if (p != nullptr && titleCodes->isTitleKanji(firstCode(s)) && firstCode(s) == firstCode(p)) {
+        } else if (p != nullptr && titleCodes->isTitleKanji(firstCode(s)) &&
+                   firstCode(s) == firstCode(p)) {
             for (RECG *r = p; r != nullptr && kindByte(r) == KIND_UNDETERMINED;
                  r = charBefore(r, head)) {
                 markChar(r, KIND_DEPARTMENT, 1);

@@ -387,6 +387,12 @@ TEST_F(RomanAddresses, MisreadDigitsStayWithTheBlockNumber) {
          "４－１０－９Ｏｔｅｍａｃｈｉ"},
         {{"４－ｌ", "Ｏｔｅｍａｃｈｉ"}, "SSSRRRRRRRR", "４－１Ｏｔｅｍａｃｈｉ"},
         {{"４－ｌ", "Ｏ", "　", "Ｏｔｅｍａｃｈｉ"}, "SSSSSRRRRRRRR", "４－１０　Ｏｔｅｍａｃｈｉ"},
+        // The town's name set as close to the number as its digits: the capital before a
+        // small letter starts it, the one read as a letter before it is the number's.
+        {{"５－１１－１ｌＯｔｅｍａｃｈｉ"}, "SSSSSSSRRRRRRRR", "５－１１－１１Ｏｔｅｍａｃｈｉ"},
+        // The town's capital I read as a bar after the number: the town starts at the bar.
+        {{"８－２－１０", "｜ｗａｄｏ"}, "SSSSSSRRRRR", "８－２－１０｜ｗａｄｏ"},
+        {{"８－２－１０｜ｗａｄｏ"}, "SSSSSSRRRRR", "８－２－１０｜ｗａｄｏ"},
         // A digit read as a Cyrillic letter starts no town name.
         {{"б－８－５Ｏｔｅｍａｃｈｉ"}, "SSSSSRRRRRRRR", "б－８－５Ｏｔｅｍａｃｈｉ"},
     };

@@ -157,6 +157,44 @@ TEST_F(TitleRuns, JoinedTitlesAndDepartmentTitles) {
     EXPECT_EQ(recgAt(dept->fields(), 3)->outCode, 0x92B7);
 }
 
+// センタ, a department word written without its long-vowel mark: printed with the mark before
+// 長 or 員 (the mark read as 一, ー its second candidate), the line is one title and the
+// mark is written; without 長 or 員 after the mark, or without a mark's candidate, no title.
+TEST_F(TitleRuns, CentreWithItsLongVowelMarkBeforeTheHeadIsATitle) {
+    const struct {
+        std::vector<std::string> chars;
+        const char *kinds;
+        const char *text;
+    } cases[] = {
+        {{"セ:100 〓:2000", "ン:100 〓:2000", "タ:100 〓:2000", "一:100 ー:150", "長:100 〓:2000"},
+         "DDDDD",
+         "センター長"},
+        {{"セ:100 〓:2000", "ン:100 〓:2000", "タ:100 〓:2000", "ー:100 〓:2000", "員:100 〓:2000"},
+         "DDDDD",
+         "センター員"},
+        {{"セ:100 〓:2000", "ン:100 〓:2000", "タ:100 〓:2000", "一:100 ー:150", "山:100 〓:2000"},
+         "77777",
+         "センタ一山"},
+        {{"セ:100 〓:2000", "ン:100 〓:2000", "タ:100 〓:2000", "二:100 〓:2000", "長:100 〓:2000"},
+         "77777",
+         "センタ二長"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        auto built = card(postaltest::linesCard({c.chars}));
+        FLD *list = built->fields();
+        firstLine(list)->lineWord[3] = 4;
+        EXPECT_EQ(run(list, 1), 1);
+        EXPECT_EQ(kinds(list), c.kinds);
+        std::string out;
+        for (int i = 0; i < 5; ++i) {
+            const RECG *r = recgAt(list, i);
+            out += correctiontest::utf8(r->outCode != 0 ? r->outCode : r->code[0]);
+        }
+        EXPECT_EQ(out, c.text);
+    }
+}
+
 TEST_F(TitleRuns, LatinTitleReadsTheLineAgainAndTheNameAbove) {
     // Lines twice as tall as their letters, so the letters stay below the size limit.
     std::string text = "card 4000 2000\nfield 0 0 3999 1999 dir=h\nline 0 0 3999 59\n";
@@ -306,6 +344,40 @@ TEST_F(TitleRuns, LatinTitleReadAgainMarksItsWholeRunOnTheNewLine) {
     }
 }
 
+// A Latin title word after other words on its line: one of four codes or more that ends the
+// line takes the line (the title printed before it is its own); shorter, or with more text
+// after it, it stays with the text around it.
+TEST_F(TitleRuns, LatinTitleWordEndingItsLineTakesTheLine) {
+    const struct {
+        const char *text;
+        const char *kinds;
+    } cases[] = {
+        {"Ｐｒｏｊｅｃｔ　Ｍｇｒ．", "DDDDDDDDDDDD"},
+        {"Ｔｅａｍ　Ｌｅａｄｅｒ", "DDDDDDDDDDD"},
+        {"Ｐｒｏｊｅｃｔ　Ｍｇｒ", "77777777777"},
+        {"Ｔｅａｍ　Ｌｅａｄｅｒ　Ｋｉｔ", "777777777777777"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string text = "card 4000 2000\nfield 0 0 3999 1999 dir=h\nline 0 0 3999 59\n";
+        int x = 0;
+        for (const std::string &g : plainWithFarSecond(c.text)) {
+            const bool space = g.rfind("　", 0) == 0;
+            text += "char " + std::to_string(space ? x + 8 : x) + " 0 " +
+                    std::to_string(space ? x + 9 : x + 19) + " 29 " + g + " kind=7\n";
+            x += space ? 40 : 24;
+        }
+        auto built = card(text);
+        FLD *list = built->fields();
+        japaneseAddressFlag = 1;  // a romanised Japanese address: the whole title table
+        eng::correctionServices().rerecognizeLineWithCodes = readLineAgainAsItStood;
+        readingSpacesAfter = {};
+        EXPECT_EQ(run(list, 2), 1);
+        EXPECT_EQ(kinds(list), c.kinds);
+        EXPECT_EQ(correctiontest::text(list), c.text);
+    }
+}
+
 TEST_F(TitleRuns, LatinRunTakesTallLettersWithinTheTitlesBand) {
     // Letters 20 wide, 30 tall, 24 apart; ｇ and ｊ reach down to 41 and 45 (descenders), the
     // name after the title is bigger text reaching to 59. ｊ passes the size limit but lies in
@@ -406,8 +478,7 @@ TEST_F(TitleRuns, DepartmentAndTitleOnOneLineAreSplit) {
         // wide gap inside the kana (a narrow ト): the kana head belongs to the title.
         {row({"営", "業", "部", "プ", "ロ", "マ", "ネ", "ー", "ジ", "ャ", "ー"}, -1),
          "EEEDDDDDDDD"},
-        {row({"営", "業", "部", "プ", "ロ", "マ", "ネ", "ー", "ジ", "ャ", "ー"}, 4),
-         "EEEDDDDDDDD"},
+        {row({"営", "業", "部", "プ", "ロ", "マ", "ネ", "ー", "ジ", "ャ", "ー"}, 4), "EEEDDDDDDDD"},
     };
     for (const Case &c : cases) {
         auto built = card(glyphCard(c.glyphs));
