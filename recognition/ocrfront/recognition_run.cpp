@@ -225,6 +225,44 @@ int makeWorkingCopy(CPict &temp, CPict &pageBinary) {
     return OCR_OK;
 }
 
+/* Turns input by a skew the card measure gave with this status (CLAutoRotate): a usable angle
+ * the layout turns (2), or one beyond that turn (4) up to kLargestPageSkew; any other angle is
+ * set to 0. Whether the input was turned (the rotation leaves the image alone within 0.101
+ * degrees of upright). */
+bool straightenBySkew(CPict &input, int status, double &skew) {
+    const bool large = status == 4 && std::fabs(skew) <= kLargestPageSkew;
+    if (status == 0 || status == 2 || large) {
+        turnInput(input, skew);
+        return !(-0.101 < skew && skew < 0.101);
+    }
+    skew = 0;
+    return false;
+}
+
+/* The skew of a page whose lines the card measure could not find before the orientation turned
+ * it by rotation (90, 180 or 270): lines that ran down the page run across it once it is upright.
+ * bw, the black-and-white page the orientation read, is turned alike and measured again; a
+ * usable angle turns input (straightenBySkew) and becomes skew (turns by a right angle and by a
+ * small angle give the same picture in either order). Whether input was turned. */
+bool skewOfTurnedPage(CPict &bw, int rotation, CPict &input, double &skew) {
+    int status = 0;
+    if (rotation == 90) {
+        status = Make270DegreeRotatedImage(&bw);
+    } else if (rotation == 180) {
+        status = Make180DegreeRotatedImage(&bw);
+    } else if (rotation == 270) {
+        status = Make90DegreeRotatedImage(&bw);
+    }
+    if (status <= 0 || !hasPixels(bw)) return false;
+    uint8_t direction = 0;
+    double angle = 0;
+    const int measured = runBuild().autoRotate(&angle, &bw, &direction);
+    if (measured != 2 && measured != 4) return false;
+    const bool turned = straightenBySkew(input, measured, angle);
+    skew = angle;
+    return turned;
+}
+
 }  // namespace
 
 /*
@@ -243,18 +281,12 @@ int runRecognition(CPict &pageBinary) {
     const auto resolution = static_cast<int16_t>(s.options.resolution);
 
     bool turned = false;
+    bool skewUnmeasured = false;
     setResolution(s.bw, resolution);
     if (s.options.skew == 1) {
         const int status = b.autoRotate(&s.skew, &s.bw, &s.mode.letterDir);
-        /* A skew beyond the layout's own turn (4) is straightened up to kLargestPageSkew. */
-        const bool large = status == 4 && std::fabs(s.skew) <= kLargestPageSkew;
-        if (status == 0 || status == 2 || large) {
-            turnInput(s.input, s.skew);
-            // The rotation leaves the image alone within 0.101 degrees of upright.
-            turned = !(-0.101 < s.skew && s.skew < 0.101);
-        } else {
-            s.skew = 0;
-        }
+        skewUnmeasured = status == 0;
+        turned = straightenBySkew(s.input, status, s.skew);
     }
     if (s.options.autoRotate == 1) {
         s.rotation = 0;
@@ -270,7 +302,11 @@ int runRecognition(CPict &pageBinary) {
                 quarterTurn = Make90DegreeRotatedImage(&s.input);
             }
             turned = turned || s.rotation != 0;
-            if (quarterTurn <= 0) s.rotation = 0;
+            if (quarterTurn <= 0) {
+                s.rotation = 0;
+            } else if (skewUnmeasured && s.rotation != 0) {
+                turned = skewOfTurnedPage(s.bw, s.rotation, s.input, s.skew) || turned;
+            }
         }
     }
     ClearCPictInfo(&s.bw);

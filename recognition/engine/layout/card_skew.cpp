@@ -221,8 +221,12 @@ int voteCardDirection(CPict *page, uint8_t *direction) {
 /*
  * CLAutoRotate
  * Notes:
- *   1. An estimator status other than 1, 0 and -1 gives angle 0 and result 0 (no usable
- *      angle): nothing measured is trusted then.
+ *   1. When the estimator finds no angle (a status other than 1 and -1) in the direction the
+ *      regions voted for, it measures again in the other direction, and the box angle is
+ *      scanned in the direction it found lines in; *direction stays the vote. A card turned by
+ *      a quarter, or one mixing vertical and horizontal writing, votes for the direction its
+ *      lines do not run in. A status other than 1 and -1 from both gives angle 0 and result 0
+ *      (no usable angle): nothing measured is trusted then.
  *   2. The page is turned by rotateBinImage in mode 1; a refused turn gives -1 with the page
  *      unchanged.
  */
@@ -234,8 +238,14 @@ int CLAutoRotate(double *angle, CPict *page, uint8_t *direction) {
     *direction = dir;
 
     double e = 0;
-    const int estimate = estimateSkewAngle(page, 1, &e, 2, dir);
+    int estimate = estimateSkewAngle(page, 1, &e, 2, dir);
     if (estimate == -1) return -1;
+    if (estimate != 1) {  // no lines in the voted direction: those across it
+        dir = static_cast<uint8_t>(dir ^ 1);
+        e = 0;
+        estimate = estimateSkewAngle(page, 1, &e, 2, dir);
+        if (estimate == -1) return -1;
+    }
     if (estimate != 1) {
         *angle = 0;
         return 0;

@@ -162,6 +162,43 @@ TEST_F(RecognitionRun, SkewAndRotationOff) {
     EXPECT_EQ(getOCRResultSkew(), 3.5);
 }
 
+TEST_F(RecognitionRun, SkewNotFoundIsMeasuredAgainOnceTheCardIsUpright) {
+    setOCRSkew(1);
+    setOCRAutoRotate(1);
+    script().rotateStatus = 2;
+    struct Case {
+        int rotation;
+        std::vector<std::pair<int, double>> answers;
+        int measures;  // calls of CLAutoRotate
+        double skew;
+    };
+    const Case cases[] = {
+        {90, {{0, 0.0}, {4, -5.5}}, 2, -5.5},  // lines found across the upright card
+        {270, {{0, 0.0}, {2, 1.5}}, 2, 1.5},
+        {180, {{0, 0.0}, {4, 6.5}}, 2, 6.5},
+        {90, {{0, 0.0}, {4, 8.0}}, 2, 0},  // beyond the largest skew straightened
+        {90, {{0, 0.0}, {0, 0.0}}, 2, 0},  // still no usable angle
+        {90, {{0, 0.0}, {1, 0.1}}, 2, 0},  // too small to turn
+        {90, {{2, 2.0}}, 1, 2.0},          // found before the turn: not measured again
+        {0, {{0, 0.0}}, 1, 0},             // not turned: nothing new to measure
+    };
+    const std::string card = cardFile("card.png");
+    for (const Case &c : cases) {
+        script().rotation = c.rotation;
+        script().skewAnswers = c.answers;
+        callLog().clear();
+        ASSERT_EQ(doOCR(card.c_str()), 0) << c.rotation << " " << c.answers.size();
+        EXPECT_EQ(calls({"CLAutoRotate("}).size(), static_cast<size_t>(c.measures))
+            << c.rotation << " " << c.answers.size();
+        EXPECT_EQ(getOCRResultSkew(), c.skew) << c.rotation << " " << c.answers.size();
+        EXPECT_EQ(getOCRResultRotate(), c.rotation);
+        // The second measure reads the black-and-white page the orientation read.
+        for (const std::string &call : calls({"CLAutoRotate("})) {
+            EXPECT_EQ(call, "CLAutoRotate(1 bit, pixels)");
+        }
+    }
+}
+
 TEST_F(RecognitionRun, StagesOfEachLanguage) {
     const std::string card = cardFile("card.png");
     const std::vector<std::string> stages{"WQselectFldAll", "PostCorrect", "Get_layoutfld_recog"};

@@ -89,6 +89,12 @@ EngineBuild scriptedBuild() {
     b.autoRotate = [](double *angle, CPict *page, uint8_t *) {
         record(named<B>("CLAutoRotate") + "(" + std::to_string(page->depth) + " bit, " +
                (page->data != nullptr ? "pixels" : "empty") + ")");
+        if (!gScript.skewAnswers.empty()) {
+            const auto answer = gScript.skewAnswers.front();
+            gScript.skewAnswers.erase(gScript.skewAnswers.begin());
+            *angle = answer.second;
+            return answer.first;
+        }
         *angle = gScript.skewAngle;
         return gScript.skewStatus;
     };

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ocrtest {
@@ -24,6 +25,8 @@ struct Script {
     // CLAutoRotate: its status and angle; CLAutoRotate90: its status and rotation.
     int skewStatus = 1;
     double skewAngle = 0;
+    // When not empty, each CLAutoRotate takes the first status and angle off this list instead.
+    std::vector<std::pair<int, double>> skewAnswers;
     int rotateStatus = 1;
     int rotation = 0;
     int layoutStatus = 1;

@@ -264,11 +264,44 @@ TEST_F(CardSkew, TheRegionsVoteOverThePageShape) {
     EXPECT_EQ(cardLayout.regions, nullptr);
     EXPECT_EQ(cardLayout.pageSet.boxes, nullptr);
 
-    // CLAutoRotate hands the direction to the estimator and back to the caller.
+    // CLAutoRotate hands the direction to the estimator and back to the caller; with no angle
+    // in that direction the estimator measures across it, and the vote still goes back.
     layoutdouble::state().skewStatus = 0;
     const Skew s = deskew(vertical);
     EXPECT_EQ(s.direction, 1);
-    EXPECT_EQ(layoutdouble::state().skewDirections, std::vector<int16_t>{1});
+    EXPECT_EQ(layoutdouble::state().skewDirections, (std::vector<int16_t>{1, 0}));
+    EXPECT_EQ(s.status, 0);
+}
+
+TEST_F(CardSkew, NoAngleInTheVotedDirectionIsMeasuredAcrossIt) {
+    struct Row {
+        bool vertical;             // the writing the card's regions vote for
+        std::vector<int> answers;  // the estimator's statuses in turn
+        int status;                // 2: an angle measured (1 or 2)
+        std::vector<int16_t> directions;
+    };
+    const std::vector<Row> rows = {
+        {true, {0, 1}, 2, {1, 0}},   {false, {0, 1}, 2, {0, 1}},
+        {true, {2, 1}, 2, {1, 0}},    // any other status: not found either
+        {true, {1}, 2, {1}},          // found in the voted direction: measured once
+        {true, {0, -1}, -1, {1, 0}},  // the second measure out of memory
+        {true, {0, 0}, 0, {1, 0}},
+    };
+    for (const Row &row : rows) {
+        layoutdouble::reset();
+        layoutdouble::state().skewStatuses = row.answers;
+        layoutdouble::state().skewAngle = 1.7;
+        vqtest::Pict page = writingCard(row.vertical);
+        const Skew s = deskew(page);
+        const auto &d = layoutdouble::state();
+        EXPECT_EQ(d.skewDirections, row.directions) << row.vertical << row.answers[0];
+        if (row.status == 2) {  // an angle measured: turned, or too small to turn
+            EXPECT_TRUE(s.status == 1 || s.status == 2) << row.vertical << " " << s.status;
+        } else {
+            EXPECT_EQ(s.status, row.status) << row.vertical << row.answers[0];
+        }
+        EXPECT_EQ(s.direction, row.vertical ? 1 : 0);
+    }
 }
 
 #ifdef VQ_FAULT_INJECTION

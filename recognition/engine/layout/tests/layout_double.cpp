@@ -81,6 +81,11 @@ int estimateSkewAngle(CPict *, int16_t, double *angle, int16_t, int16_t letterDi
     auto &d = log("estimateSkewAngle");
     d.skewDirections.push_back(letterDir);
     *angle = d.skewAngle;
+    if (!d.skewStatuses.empty()) {
+        const int status = d.skewStatuses.front();
+        d.skewStatuses.erase(d.skewStatuses.begin());
+        return status;
+    }
     return d.skewStatus;
 }
 int rotateBinImage(CPict *, int16_t, double angle) {

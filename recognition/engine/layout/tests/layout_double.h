@@ -74,6 +74,8 @@ struct Double {
     // rotateResult without touching the page.
     int skewStatus = 1;
     double skewAngle = 0;
+    // When not empty, each call answers the first of these (taken off) in place of skewStatus.
+    std::vector<int> skewStatuses;
     std::vector<int16_t> skewDirections;
     std::vector<double> rotations;
     int rotateResult = 1;
