@@ -240,12 +240,23 @@ TEST_F(TouchingPair, PoorlyReadPairsAreCutIntoTheirLetters) {
         const char *pair;
     };
     const Case cases[] = {
-        {"DejaVu Sans", "ta"}, {"DejaVu Sans", "fi"},  {"DejaVu Sans", "ri"},
-        {"DejaVu Sans", "fl"}, {"DejaVu Serif", "ll"}, {"DejaVu Serif", "fi"},
-        {"Arimo", "ta"},       {"Arimo", "fi"},        {"Roboto", "fl"},
-        {"Tinos", "fl"},       {"Tinos", "fi"},        {"Open Sans", "ta"},
-        {"Lato", "ta"},        {"Lato", "fl"},         {"Lato", "fi"},
-        {"FreeSerif", "fl"},   {"FreeSans", "ri"},
+        {"DejaVu Sans", "ta"},
+        {"DejaVu Sans", "fi"},
+        {"DejaVu Sans", "ri"},
+        {"DejaVu Sans", "fl"},
+        {"DejaVu Serif", "ll"},
+        {"DejaVu Serif", "fi"},
+        {"Roboto", "ta"},
+        {"Roboto", "fi"},
+        {"Roboto", "fl"},
+        {"Linux Libertine O", "fl"},
+        {"Linux Libertine O", "fi"},
+        {"Open Sans", "ta"},
+        {"Lato", "ta"},
+        {"Lato", "fl"},
+        {"Lato", "fi"},
+        {"FreeSerif", "fl"},
+        {"FreeSans", "ri"},
     };
     int tried = 0;
     for (const Case &c : cases) {
