@@ -78,6 +78,7 @@ std::vector<LatinSample> collectSamples(const std::vector<FontSource> &fonts,
         const auto renderer = GlyphRenderer::open(font);
         if (!renderer) continue;
         for (const auto &[code, character] : codes) {
+            if (font.added && !drawnByAddedFaces(code)) continue;
             std::vector<std::pair<char32_t, Style>> forms;
             if (renderer->has(character)) forms.emplace_back(character, font.style);
             const char32_t twin = asciiTwin(character);

@@ -575,6 +575,10 @@ bool isLatinCode(uint16_t code) {
            (code >= 0x8281 && code <= 0x829A);
 }
 
+bool drawnByAddedFaces(uint16_t code) {
+    return isLatinCode(code) || code == 0x8197; /* ＠ */
+}
+
 bool drawnInSetting(const RenderSetting &setting, Style style, uint16_t code) {
     if (setting.apart && code != 0) {
         /* Blurred digits, Latin letters and marks, kept as templates, took clean glyphs of

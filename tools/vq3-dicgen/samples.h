@@ -107,6 +107,11 @@ std::vector<uint8_t> apartTemplateGroups(const std::vector<RenderSetting> &setti
 /* Whether the code is a full-width digit or Latin letter (or the ASCII glyph printed for it). */
 bool isLatinCode(uint16_t code);
 
+/* Whether the added faces (FontSource::added) draw the code: the digits, the Latin letters and
+ * ＠. The marks stay the base faces' own: a card's j read ; and i read | once the added faces'
+ * marks had templates. */
+bool drawnByAddedFaces(uint16_t code);
+
 /* Whether samples of the family are drawn at the setting (for the code, when given: the
  * blurred card glyphs are drawn for kana and kanji only). */
 bool drawnInSetting(const RenderSetting &setting, Style style, uint16_t code = 0);
