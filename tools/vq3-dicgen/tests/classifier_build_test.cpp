@@ -192,7 +192,7 @@ TEST(DicgenClassifier, AddedFacesMakeTemplatesApartFromTheBaseFaces) {
             s.font = 0;
             base.push_back(s);
             all.push_back(s);
-            if (code < 0x8260) continue; /* the added faces draw the letters alone */
+            if (!dicgen::isLatinCode(code)) continue; /* the added faces draw the letters */
             for (uint8_t font : {1, 2, 3, 4}) {
                 dicgen::SampleFeature added = s;
                 added.font = font;

@@ -52,8 +52,8 @@ TEST(DicgenSamples, TheFullProfileTrainsOnTheWholeFontTableTheCiProfileOnASubset
         })) << f.name;
     }
     // The ci profile: IPA's four faces, DejaVu Sans and DejaVu Serif, the faces its folder's
-    // classifiers are read back on, and four added Latin faces; only Latin faces are added.
-    EXPECT_LE(ci.size(), 10u);
+    // classifiers are read back on; only Latin faces are added.
+    EXPECT_LE(ci.size(), 6u);
     EXPECT_LE(std::count_if(ci.begin(), ci.end(), [](const auto &f) { return !f.added; }), 6);
     for (const auto &f : full) {
         if (f.added) EXPECT_EQ(f.style, dicgen::Style::Ascii) << f.name;
@@ -71,8 +71,8 @@ TEST(DicgenSamples, TheFullProfileTrainsOnTheWholeFontTableTheCiProfileOnASubset
                     {"DejaVu Serif", dicgen::Style::Ascii, true, true, false},
                     {"DejaVu Sans Bold", dicgen::Style::Ascii, true, false, true},
                     {"Roboto Bold", dicgen::Style::Ascii, true, false, true},
-                    {"Open Sans", dicgen::Style::Ascii, true, true, true},
-                    {"Linux Libertine", dicgen::Style::Ascii, true, true, true},
+                    {"Open Sans", dicgen::Style::Ascii, true, false, true},
+                    {"Linux Libertine", dicgen::Style::Ascii, true, false, true},
                     {"Linux Biolinum Bold", dicgen::Style::Ascii, true, false, true}};
     for (const auto &e : expected) {
         const auto it =
