@@ -16,8 +16,9 @@
  * and Lato for Latin; Droid Sans Fallback and LXGW WenKai for simplified Chinese, Droid Sans
  * Fallback and the CNS 11643 Sung and Kai and cwTeX Ming faces for traditional Chinese) draw
  * the cards of the held-out fonts and are never trained on. The
- * reserved faces (Noto CJK JP and HK and Noto Sans / Serif, Liberation, WenQuanYi, AR PL, Un,
- * Nanum) are kept for an independent check: neither trained on nor drawn by any card variant.
+ * reserved faces (Noto CJK JP and HK and Noto Sans / Serif, Liberation and the Croscore faces
+ * drawn to its designs (Arimo, Tinos, Cousine), WenQuanYi, AR PL, Un, Nanum) are kept for an
+ * independent check: neither trained on nor drawn by any card variant.
  * The simplified and traditional Chinese faces of Noto CJK (Noto Sans / Serif CJK SC and TC)
  * are the Chinese build's training faces, the Korean ones (Noto Sans / Serif CJK KR) the
  * Korean build's; Baekmuk's Korean faces are held out.
@@ -53,14 +54,14 @@ inline FaceRole faceRole(std::string_view family) {
     auto starts = [&](std::string_view prefix) {
         return family.size() >= prefix.size() && family.substr(0, prefix.size()) == prefix;
     };
-    static constexpr std::string_view kCjkTraining[] = {
-        "Noto Sans CJK SC",  "Noto Sans CJK TC",  "Noto Serif CJK SC",
-        "Noto Serif CJK TC", "Noto Sans CJK KR",  "Noto Serif CJK KR"};
+    static constexpr std::string_view kCjkTraining[] = {"Noto Sans CJK SC",  "Noto Sans CJK TC",
+                                                        "Noto Serif CJK SC", "Noto Serif CJK TC",
+                                                        "Noto Sans CJK KR",  "Noto Serif CJK KR"};
     for (const std::string_view f : kCjkTraining) {
         if (family == f) return FaceRole::Training;
     }
-    static constexpr std::string_view kReserved[] = {"Noto ", "Liberation", "WenQuanYi", "AR PL",
-                                                     "Nanum"};
+    static constexpr std::string_view kReserved[] = {"Noto ",   "Liberation", "Arimo", "Tinos",
+                                                     "Cousine", "WenQuanYi",  "AR PL", "Nanum"};
     for (const std::string_view p : kReserved) {
         if (starts(p)) return FaceRole::Reserved;
     }
@@ -109,8 +110,7 @@ constexpr const char *kHeldOutTraditionalFaces[] = {"Droid Sans Fallback", "TW-S
                                                     "cwTeXMing"};
 
 /* Korean: Baekmuk's text faces (a batang, a dotum and a gulim). */
-constexpr const char *kHeldOutKoreanFaces[] = {"Baekmuk Batang", "Baekmuk Dotum",
-                                               "Baekmuk Gulim"};
+constexpr const char *kHeldOutKoreanFaces[] = {"Baekmuk Batang", "Baekmuk Dotum", "Baekmuk Gulim"};
 
 }  // namespace heldout
 

@@ -81,12 +81,18 @@ struct TemplateKey {
     uint8_t turned;
     uint8_t apart = 0; /* the template group of the setting kept apart (templateOfSetting);
                           0 for the clean templates */
+    uint8_t added = 0; /* 1: of the added faces (FontSource::added) */
     int32_t group = 0; /* the fonts' shape group (groupFonts) */
     bool operator<(const TemplateKey &o) const {
-        return std::tie(code, style, turned, apart, group) <
-               std::tie(o.code, o.style, o.turned, o.apart, o.group);
+        return std::tie(code, style, turned, apart, added, group) <
+               std::tie(o.code, o.style, o.turned, o.apart, o.added, o.group);
     }
 };
+
+/* Whether the sample is of an added face. */
+bool ofAddedFace(const SampleFeature &s, const std::vector<bool> &addedFonts) {
+    return s.font < addedFonts.size() && addedFonts[s.font];
+}
 
 /* Whether the sample's setting keeps its templates apart. */
 bool isApart(const SampleFeature &s, const std::vector<uint8_t> &apartSettings) {
@@ -104,15 +110,19 @@ uint8_t apartGroupOf(const SampleFeature &s, const std::vector<uint8_t> &apartSe
 
 /* The samples of each code, family and form, split by the groups of fonts that give the code
  * alike shapes (groupFonts over the coarse features), so a face whose glyph lies far from the
- * others' keeps a template of its own instead of pulling their mean. */
-std::map<TemplateKey, std::vector<size_t>> templateGroups(
-    const std::vector<SampleFeature> &samples, int32_t threads, int32_t fontGroups,
-    const std::vector<uint8_t> &apartSettings) {
+ * others' keeps a template of its own instead of pulling their mean. The added faces' samples
+ * are grouped apart from the base faces' (at most kMaxFontGroups groups), so the base faces'
+ * templates stay what they alone give. */
+std::map<TemplateKey, std::vector<size_t>> templateGroups(const std::vector<SampleFeature> &samples,
+                                                          int32_t threads, int32_t fontGroups,
+                                                          const std::vector<uint8_t> &apartSettings,
+                                                          const std::vector<bool> &addedFonts) {
     std::map<TemplateKey, std::vector<size_t>> byKey;
     for (size_t i = 0; i < samples.size(); ++i) {
         const SampleFeature &s = samples[i];
         const uint8_t apart = apartGroupOf(s, apartSettings);
-        byKey[{s.code, s.style, s.turned, apart}].push_back(i);
+        const uint8_t added = ofAddedFace(s, addedFonts) ? 1 : 0;
+        byKey[{s.code, s.style, s.turned, apart, added}].push_back(i);
     }
     std::vector<const std::pair<const TemplateKey, std::vector<size_t>> *> entries;
     for (const auto &entry : byKey) entries.push_back(&entry);
@@ -126,7 +136,7 @@ std::map<TemplateKey, std::vector<size_t>> templateGroups(
             addToFontShape(&shapes, s.font, v, kCoarseBytes);
         }
         for (FontShape &shape : shapes) finishFontShape(&shape);
-        groupOfFont[e] = groupFonts(shapes, fontGroups);
+        groupOfFont[e] = groupFonts(shapes, entries[e]->first.added ? kMaxFontGroups : fontGroups);
     });
     std::map<TemplateKey, std::vector<size_t>> groups;
     for (size_t e = 0; e < entries.size(); ++e) {
@@ -154,11 +164,13 @@ bool isKanji(uint16_t code) {
  * clean glyphs: blur widens the ink). */
 std::vector<datafiles::TypicalSize> typicalSizes(const std::vector<SampleFeature> &samples,
                                                  const std::vector<uint16_t> &codes,
-                                                 const std::vector<uint8_t> &apartSettings) {
+                                                 const std::vector<uint8_t> &apartSettings,
+                                                 const std::vector<bool> &addedFonts) {
     std::map<uint16_t, std::pair<std::vector<double>, std::vector<double>>> byCode;
     std::vector<double> kanjiW, kanjiH;
     for (const SampleFeature &s : samples) {
-        if (s.turned || s.emSize == 0 || isApart(s, apartSettings)) continue;
+        if (s.turned || s.emSize == 0 || isApart(s, apartSettings) || ofAddedFace(s, addedFonts))
+            continue;
         const double w = 100.0 * s.inkWidth / s.emSize, h = 100.0 * s.inkHeight / s.emSize;
         auto &entry = byCode[s.code];
         entry.first.push_back(w);
@@ -227,10 +239,11 @@ std::vector<std::vector<uint8_t>> kMeans(const std::vector<const uint8_t *> &vec
 
 datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &samples,
                                            int32_t threads, int32_t fontGroups,
-                                           const std::vector<uint8_t> &apartSettings) {
+                                           const std::vector<uint8_t> &apartSettings,
+                                           const std::vector<bool> &addedFonts) {
     datafiles::ClassifierFolder folder;
     const std::map<TemplateKey, std::vector<size_t>> groups =
-        templateGroups(samples, threads, fontGroups, apartSettings);
+        templateGroups(samples, threads, fontGroups, apartSettings, addedFonts);
     std::map<uint16_t, bool> hasTurned;
     for (const SampleFeature &s : samples) {
         if (s.turned) hasTurned[s.code] = true;
@@ -284,12 +297,13 @@ datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &sam
         keys.push_back(key);
     }
 
-    /* The tree: its levels cluster the clean templates (so the blurred glyphs' templates do
-     * not draw prototypes away from the sharp ones); every template is leafed. */
+    /* The tree: its levels cluster the base faces' clean templates (so the blurred glyphs'
+     * templates do not draw prototypes away from the sharp ones, and added faces leave the
+     * tree as it was); every template is leafed. */
     std::vector<const uint8_t *> vectors, cleanVectors;
     for (size_t t = 0; t < folder.blue.size(); ++t) {
         vectors.push_back(folder.blue[t].vec.data());
-        if (!keys[t].apart) cleanVectors.push_back(folder.blue[t].vec.data());
+        if (!keys[t].apart && !keys[t].added) cleanVectors.push_back(folder.blue[t].vec.data());
     }
     std::vector<std::vector<uint8_t>> levels[3];
     for (int32_t l = 0; l < 3; ++l) {
@@ -385,7 +399,7 @@ datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &sam
     size_t clean = 0;
     for (size_t i = 0; i < samples.size(); ++i) {
         const SampleFeature &s = samples[i];
-        if (isApart(s, apartSettings) || clean++ % 3 != 0) continue;
+        if (isApart(s, apartSettings) || ofAddedFace(s, addedFonts) || clean++ % 3 != 0) continue;
         const size_t t = templateOf[i];
         const auto &blue = folder.blue[t];
         const int32_t dc =
@@ -414,7 +428,7 @@ datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &sam
     }
     fine.G2 = static_cast<float>(a / 0.81);
     fine.G1 = static_cast<float>(b / 0.9);
-    fine.sizes = typicalSizes(samples, templateCodes(folder), apartSettings);
+    fine.sizes = typicalSizes(samples, templateCodes(folder), apartSettings, addedFonts);
 
     folder.secondOpinion.assign(65535, 0);
     return folder;
@@ -623,7 +637,10 @@ int buildDataFolder(const BuildOptions &options) {
                 jobs.size(), settings.size(), cached ? " from the cache" : "", seconds());
 
     const std::vector<uint8_t> apartGroups = apartTemplateGroups(settings);
-    const auto folder = makeClassifier(samples, options.workers, options.fontGroups, apartGroups);
+    std::vector<bool> addedFonts;
+    for (const FontSource &f : fonts) addedFonts.push_back(f.added);
+    const auto folder =
+        makeClassifier(samples, options.workers, options.fontGroups, apartGroups, addedFonts);
     const auto covered = templateCodes(folder);
     std::printf(
         "templates: %zu blue over %zu codes; tree %zu red, %zu yellow, %zu green, "
@@ -638,8 +655,9 @@ int buildDataFolder(const BuildOptions &options) {
     std::string goldError;
     /* The gold classifier learns the clean samples: the blurred card glyphs' spread in its
      * discriminant read no more cards. */
-    const auto gold = fitGoldModel(samples, options.workers, &goldError,
-                                   std::vector<bool>(apartGroups.begin(), apartGroups.end()));
+    const auto gold =
+        fitGoldModel(samples, options.workers, &goldError,
+                     std::vector<bool>(apartGroups.begin(), apartGroups.end()), addedFonts);
     if (!gold) return fail("the gold classifier: " + goldError);
     std::printf(
         "quorv10gold.lin: %d classes, %d of them with samples, %d samples; %d principal axes, "
@@ -690,8 +708,8 @@ int buildDataFolder(const BuildOptions &options) {
             "within %d of the right code: %d near ties); top-1 of %d: level 2 %d, gold "
             "classifier %d (%.2f %%), in %.1f s\n",
             check.flagged, kNearTieGap, check.nearTies, check.heldOut, check.mainTop1,
-            check.goldTop1,
-            check.heldOut ? 100.0 * check.goldTop1 / check.heldOut : 0.0, seconds());
+            check.goldTop1, check.heldOut ? 100.0 * check.goldTop1 / check.heldOut : 0.0,
+            seconds());
     } else {
         std::printf("KwCharTbl.dat: all zero (no IPAGothic to read back)\n");
     }

@@ -75,11 +75,15 @@ std::vector<std::vector<uint8_t>> kMeans(const std::vector<const uint8_t *> &vec
  * typical sizes). The samples of a setting apartSettings gives a group above 0 (indexed by
  * SampleFeature::setting, apartTemplateGroups) make templates of their own beside the clean
  * ones: one per group for the digits and Latin letters, one per group 1 and one for every
- * group from 2 for the other codes.
+ * group from 2 for the other codes. The samples of a font addedFonts marks (indexed by
+ * SampleFeature::font, FontSource::added) make templates of their own too, grouped by shape
+ * among the added faces alone (at most kMaxFontGroups), left out of the tree's clustering, the
+ * calibration and the typical sizes: the base faces' templates and the tree stay as they were.
  */
 datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &samples,
                                            int32_t threads = 1, int32_t fontGroups = 1,
-                                           const std::vector<uint8_t> &apartSettings = {});
+                                           const std::vector<uint8_t> &apartSettings = {},
+                                           const std::vector<bool> &addedFonts = {});
 
 /* The codes that have templates, ascending, once each. */
 std::vector<uint16_t> templateCodes(const datafiles::ClassifierFolder &folder);

@@ -50,7 +50,8 @@ std::vector<uint16_t> goldClassCodes() {
 }
 
 std::optional<GoldFit> fitGoldModel(const std::vector<SampleFeature> &samples, int32_t threads,
-                                    std::string *error, const std::vector<bool> &leftOut) {
+                                    std::string *error, const std::vector<bool> &leftOut,
+                                    const std::vector<bool> &leftOutFonts) {
     const std::vector<uint16_t> codes = goldClassCodes();
     const auto classes = static_cast<int32_t>(codes.size());
     std::vector<int32_t> classOf(65536, kNoClass);
@@ -58,6 +59,7 @@ std::optional<GoldFit> fitGoldModel(const std::vector<SampleFeature> &samples, i
     std::vector<const SampleFeature *> used;
     for (const SampleFeature &s : samples) {
         if (s.setting < leftOut.size() && leftOut[s.setting]) continue;
+        if (s.font < leftOutFonts.size() && leftOutFonts[s.font]) continue;
         if (s.goldOk && !s.turned && classOf[s.code] != kNoClass) used.push_back(&s);
     }
     const auto n = static_cast<int32_t>(used.size());

@@ -48,12 +48,14 @@ struct GoldFit {
 
 /*
  * fitGoldModel: the model from the samples' gold features (samples without them, of codes
- * outside the classes, turned forms and those of a setting leftOut marks, indexed by
- * SampleFeature::setting, are left out).
+ * outside the classes, turned forms, those of a setting leftOut marks, indexed by
+ * SampleFeature::setting, and those of a font leftOutFonts marks, indexed by
+ * SampleFeature::font, are left out).
  *   Return: the model, or nothing (with *error set) when there are too few samples
  */
 std::optional<GoldFit> fitGoldModel(const std::vector<SampleFeature> &samples, int32_t threads,
-                                    std::string *error, const std::vector<bool> &leftOut = {});
+                                    std::string *error, const std::vector<bool> &leftOut = {},
+                                    const std::vector<bool> &leftOutFonts = {});
 
 /* What the check of a written folder found. */
 struct GoldCheck {

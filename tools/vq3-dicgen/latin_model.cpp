@@ -15,6 +15,7 @@
 #include <cmath>
 #include <iterator>
 #include <map>
+#include <tuple>
 
 #include "char_features.h"
 #include "code_set.h"
@@ -35,6 +36,7 @@ struct LatinSample {
     Style style;
     size_t font; /* index in the fonts */
     std::vector<float> v;
+    bool added = false; /* of an added face (FontSource::added) */
 };
 
 struct PowerTables {
@@ -76,6 +78,7 @@ std::vector<LatinSample> collectSamples(const std::vector<FontSource> &fonts,
         const auto renderer = GlyphRenderer::open(font);
         if (!renderer) continue;
         for (const auto &[code, character] : codes) {
+            if (font.added && !drawnByAddedFaces(code)) continue;
             std::vector<std::pair<char32_t, Style>> forms;
             if (renderer->has(character)) forms.emplace_back(character, font.style);
             const char32_t twin = asciiTwin(character);
@@ -88,7 +91,7 @@ std::vector<LatinSample> collectSamples(const std::vector<FontSource> &fonts,
                     const auto image = renderer->render(drawn, setting);
                     if (!image) continue;
                     if (auto v = latinVector(*image, power, grid)) {
-                        samples.push_back({code, style, f, std::move(*v)});
+                        samples.push_back({code, style, f, std::move(*v), font.added});
                     }
                 }
             }
@@ -100,11 +103,13 @@ std::vector<LatinSample> collectSamples(const std::vector<FontSource> &fonts,
 /* The classes of each code and family: the means of its samples, one per group of fonts that
  * give the code alike shapes (groupFonts), in code, family and group order. One mean over
  * every face would lie far from a face whose glyph differs (a short thick hyphen, a footed l)
- * and read it as another mark. */
+ * and read it as another mark. The added faces' classes follow the base faces' of the same
+ * code and family, grouped among themselves (at most kMaxFontGroups), so the base classes
+ * stay the means of the base faces alone. */
 std::vector<datafiles::LatinClass> meanClasses(const std::vector<const LatinSample *> &samples,
                                                int32_t fontGroups) {
-    std::map<std::pair<uint16_t, Style>, std::vector<const LatinSample *>> byKey;
-    for (const LatinSample *s : samples) byKey[{s->code, s->style}].push_back(s);
+    std::map<std::tuple<uint16_t, Style, bool>, std::vector<const LatinSample *>> byKey;
+    for (const LatinSample *s : samples) byKey[{s->code, s->style, s->added}].push_back(s);
     std::vector<datafiles::LatinClass> classes;
     std::vector<double> v(kFeatureSize);
     for (const auto &[key, members] : byKey) {
@@ -114,7 +119,8 @@ std::vector<datafiles::LatinClass> meanClasses(const std::vector<const LatinSamp
             addToFontShape(&shapes, s->font, v.data(), kFeatureSize);
         }
         for (FontShape &shape : shapes) finishFontShape(&shape);
-        const std::vector<int32_t> groupOf = groupFonts(shapes, fontGroups);
+        const std::vector<int32_t> groupOf =
+            groupFonts(shapes, std::get<2>(key) ? kMaxFontGroups : fontGroups);
         const int32_t groups = *std::max_element(groupOf.begin(), groupOf.end()) + 1;
         for (int32_t g = 0; g < groups; ++g) {
             std::vector<double> sum(kFeatureSize, 0.0);
@@ -127,7 +133,7 @@ std::vector<datafiles::LatinClass> meanClasses(const std::vector<const LatinSamp
                 count += shapes[f].count;
             }
             datafiles::LatinClass c;
-            c.code = key.first;
+            c.code = std::get<0>(key);
             c.kind = 1;
             c.vec.resize(kFeatureSize);
             for (int j = 0; j < kFeatureSize; ++j) {
@@ -297,7 +303,16 @@ std::optional<LatinFit> fitLatinClassifier(const std::vector<FontSource> &fonts,
     dic.D = dic.L = kFeatureSize;
     dic.S = 0;
     const auto heldOut = collectSamples(fonts, wanted, heldOutSettings(), power);
-    fit.aspectWeight = chooseAspectWeight(training, heldOut, fontGroups);
+    /* The aspect weight and the limit are the base faces' (the added faces only add classes). */
+    auto baseFaces = [](const std::vector<LatinSample> &all) {
+        std::vector<LatinSample> out;
+        for (const LatinSample &s : all) {
+            if (!s.added) out.push_back(s);
+        }
+        return out;
+    };
+    const std::vector<LatinSample> baseHeldOut = baseFaces(heldOut);
+    fit.aspectWeight = chooseAspectWeight(baseFaces(training), baseHeldOut, fontGroups);
     dic.projection = datafiles::identityProjection(kFeatureSize);
     dic.projection[kAspectIndex][kAspectIndex] = fit.aspectWeight;
     const auto weighted = weightAspect(training, fit.aspectWeight);
@@ -306,7 +321,7 @@ std::optional<LatinFit> fitLatinClassifier(const std::vector<FontSource> &fonts,
     /* Each held-out sample's nearest class of its own code and nearest class of another. */
     std::vector<float> correct, wrong;
     for (const HeldOutRead &r :
-         heldOutReads(weightAspect(heldOut, fit.aspectWeight), dic.classes)) {
+         heldOutReads(weightAspect(baseHeldOut, fit.aspectWeight), dic.classes)) {
         if (!std::isfinite(r.own)) continue;
         ++fit.heldOut;
         correct.push_back(r.own);

@@ -291,6 +291,7 @@ std::vector<SampleJob> sampleJobs(const std::vector<FontSource> &fonts,
         const auto font = static_cast<uint8_t>(f);
         const bool japanese = fonts[f].style != Style::Ascii;
         for (const CodeEntry &c : codes) {
+            if (fonts[f].added && !drawnByAddedFaces(c.sjis)) continue;
             /* The proportional faces draw the kanji as their fixed-width twins do. A Greek or
              * Cyrillic letter the family draws as one of its Latin letters gives no sample: a
              * card's letter of that shape is the Latin one. */

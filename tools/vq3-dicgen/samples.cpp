@@ -26,15 +26,20 @@ namespace {
 
 /* The font table: every face the classifiers are trained on. inCi: the ci profile takes it:
  * IPA's four faces, DejaVu Sans and DejaVu Serif, the faces the tests read the ci folder's
- * classifiers back on. With --font-groups a code keeps a template per group of faces that
- * draw it alike (font_groups.h), so a face of another shape does not move the others'. Every
- * other Japanese face adds some 600 characters or all the kanji to the build. */
+ * classifiers back on. added: a Latin face whose templates and
+ * classes are kept apart from the base faces' (FontSource::added), so the base faces' means
+ * stay as they were. With --font-groups a code keeps a template per group of faces that draw
+ * it alike (font_groups.h), so a face of another shape does not move the others'. Every other
+ * Japanese face adds some 600 characters or all the kanji to the build; a Latin face some 190.
+ * Croscore's Arimo, Tinos and Cousine are drawn to Liberation's designs and reserved like it
+ * (held_out.h): they are not in the table, and refusedFont refuses them. */
 struct KnownFont {
     const char *name;
     const char *path;
     Style style;
     bool proportional;
     bool inCi;
+    bool added = false;
 };
 
 const KnownFont kKnownFonts[] = {
@@ -56,25 +61,30 @@ const KnownFont kKnownFonts[] = {
     {"Konatu Tohaba", "/usr/share/fonts/truetype/konatu/KonatuTohaba.ttf", Style::Gothic, false,
      false},
     {"Konatu", "/usr/share/fonts/truetype/konatu/Konatu.ttf", Style::Gothic, true, false},
-    /* Latin, regular and bold: DejaVu, Croscore (Arimo, Tinos), Roboto, Open Sans. */
+    /* Latin, regular and bold: DejaVu (the base faces), then the added ones: Roboto, Open
+     * Sans, Linux Libertine and Biolinum. */
     {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", Style::Ascii, true, true},
     {"DejaVu Serif", "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", Style::Ascii, true, true},
     {"DejaVu Sans Bold", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", Style::Ascii, true,
-     false},
+     false, true},
     {"DejaVu Serif Bold", "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf", Style::Ascii,
-     true, false},
-    {"Arimo", "/usr/share/fonts/truetype/croscore/Arimo-Regular.ttf", Style::Ascii, true, false},
-    {"Arimo Bold", "/usr/share/fonts/truetype/croscore/Arimo-Bold.ttf", Style::Ascii, true, false},
-    {"Tinos", "/usr/share/fonts/truetype/croscore/Tinos-Regular.ttf", Style::Ascii, true, false},
-    {"Tinos Bold", "/usr/share/fonts/truetype/croscore/Tinos-Bold.ttf", Style::Ascii, true, false},
+     true, false, true},
     {"Roboto", "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf",
-     Style::Ascii, true, false},
+     Style::Ascii, true, false, true},
     {"Roboto Bold", "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf",
-     Style::Ascii, true, false},
+     Style::Ascii, true, false, true},
     {"Open Sans", "/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf", Style::Ascii, true,
-     false},
+     false, true},
     {"Open Sans Bold", "/usr/share/fonts/truetype/open-sans/OpenSans-Bold.ttf", Style::Ascii, true,
-     false},
+     false, true},
+    {"Linux Libertine", "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf",
+     Style::Ascii, true, false, true},
+    {"Linux Libertine Bold", "/usr/share/fonts/opentype/linux-libertine/LinLibertine_RB.otf",
+     Style::Ascii, true, false, true},
+    {"Linux Biolinum", "/usr/share/fonts/opentype/linux-libertine/LinBiolinum_R.otf", Style::Ascii,
+     true, false, true},
+    {"Linux Biolinum Bold", "/usr/share/fonts/opentype/linux-libertine/LinBiolinum_RB.otf",
+     Style::Ascii, true, false, true},
 };
 
 /* A coverage canvas, one byte a pixel. */
@@ -278,7 +288,8 @@ std::vector<FontSource> findFonts(const std::string &dir, Profile profile) {
         } else {
             path = findBelow(dir, std::filesystem::path(k.path).filename().string());
         }
-        if (!path.empty()) out.push_back({k.name, path, k.style, k.proportional});
+        if (!path.empty())
+            out.push_back({k.name, path, k.style, k.proportional, 0, false, k.added});
     }
     return out;
 }
@@ -562,6 +573,10 @@ std::vector<uint8_t> apartTemplateGroups(const std::vector<RenderSetting> &setti
 bool isLatinCode(uint16_t code) {
     return (code >= 0x824F && code <= 0x8258) || (code >= 0x8260 && code <= 0x8279) ||
            (code >= 0x8281 && code <= 0x829A);
+}
+
+bool drawnByAddedFaces(uint16_t code) {
+    return isLatinCode(code) || code == 0x8197; /* ＠ */
 }
 
 bool drawnInSetting(const RenderSetting &setting, Style style, uint16_t code) {

@@ -40,15 +40,19 @@ struct FontSource {
     bool proportional;      /* its ASCII glyphs also serve the full-width letters, digits, marks */
     int32_t index = 0;      /* the face in a collection (.ttc) */
     bool latinOnly = false; /* a CJK set learns only its letters, digits and ASCII marks */
+    bool added = false;     /* a Latin face beyond the base ones (DejaVu Sans and Serif): the
+                               main and Latin classifiers keep its templates and classes apart
+                               from the base faces' (at most kMaxFontGroups a code, grouped by
+                               shape), the gold classifier does not learn it */
 };
 
 /*
  * findFonts: the fonts the generator trains on, in the fixed order of its font table: the
  * Japanese faces (IPA Gothic and Mincho with their proportional forms, IPAex Gothic and Mincho,
  * Motoya L Cedar, Kiloji and its proportional and bold forms, Konatu and Konatu Tohaba), then
- * the Latin ones (DejaVu Sans and Serif, Arimo, Tinos, Roboto, Open Sans, each regular and
- * bold). The ci profile takes IPA's four faces, DejaVu Sans and DejaVu Serif; the full
- * profile takes every face. Each is
+ * the Latin ones (DejaVu Sans and Serif, Roboto, Open Sans, Linux Libertine and Biolinum, each
+ * regular and bold; all but DejaVu Sans and Serif added faces). The ci profile takes IPA's four
+ * faces, DejaVu Sans and DejaVu Serif; the full profile takes every face. Each is
  * looked for at its Debian path (the packages scripts/install-deps installs) or, when dir is
  * given, by its file name anywhere below dir. The list is closed, so fonts other packages
  * bring along never change the data folder.
@@ -101,6 +105,11 @@ std::vector<uint8_t> apartTemplateGroups(const std::vector<RenderSetting> &setti
 
 /* Whether the code is a full-width digit or Latin letter (or the ASCII glyph printed for it). */
 bool isLatinCode(uint16_t code);
+
+/* Whether the added faces (FontSource::added) draw the code: the digits, the Latin letters and
+ * ＠. The marks stay the base faces' own: a card's j read ; and i read | once the added faces'
+ * marks had templates. */
+bool drawnByAddedFaces(uint16_t code);
 
 /* Whether samples of the family are drawn at the setting (for the code, when given: the
  * blurred card glyphs are drawn for kana and kanji only). */

@@ -181,6 +181,56 @@ TEST(DicgenClassifier, BlurredCardSamplesMakeTemplatesApartFromTheClean) {
     EXPECT_EQ(dicgen::makeClassifier(all).blue.size(), 8u);
 }
 
+// An added face's samples make templates of their own, grouped by shape among the added faces
+// alone (at most kMaxFontGroups a code): the base faces' templates, the tree's prototypes, the
+// calibration and the typical sizes stay what the base faces alone give.
+TEST(DicgenClassifier, AddedFacesMakeTemplatesApartFromTheBaseFaces) {
+    std::vector<dicgen::SampleFeature> base, all;
+    for (uint16_t code : {0x82A0, 0x889F, 0x8260, 0x8261}) {
+        for (uint32_t k = 0; k < 4; ++k) {
+            dicgen::SampleFeature s = sample(code, 2, 0, k);
+            s.font = 0;
+            base.push_back(s);
+            all.push_back(s);
+            if (!dicgen::isLatinCode(code)) continue; /* the added faces draw the letters */
+            for (uint8_t font : {1, 2, 3, 4}) {
+                dicgen::SampleFeature added = s;
+                added.font = font;
+                /* Faces 1 and 2 alike, 3 and 4 each of a shape of its own. */
+                const int shift = font <= 2 ? 30 : font == 3 ? 90 : 150;
+                for (auto &v : added.coarse) v = static_cast<uint8_t>((v + shift) % 256);
+                for (auto &v : added.directional) v = static_cast<uint8_t>(v / 2 + font);
+                added.inkWidth = static_cast<uint16_t>(s.inkWidth + 9);
+                all.push_back(added);
+            }
+        }
+    }
+    const std::vector<bool> addedFonts = {false, true, true, true, true};
+    const auto before = dicgen::makeClassifier(base, 1, 1, {}, addedFonts);
+    const auto folder = dicgen::makeClassifier(all, 1, 1, {}, addedFonts);
+    ASSERT_EQ(before.blue.size(), 4u);
+    ASSERT_EQ(folder.blue.size(), 10u); /* two letters with three added templates each */
+    size_t same = 0;
+    for (const auto &t : folder.blue) {
+        same += std::any_of(before.blue.begin(), before.blue.end(),
+                            [&](const auto &b) { return b.code == t.code && b.vec == t.vec; });
+    }
+    EXPECT_EQ(same, 4u);
+    ASSERT_EQ(folder.green.size(), before.green.size());
+    for (size_t g = 0; g < before.green.size(); ++g)
+        EXPECT_EQ(folder.green[g].vec, before.green[g].vec);
+    EXPECT_EQ(folder.fine.G1, before.fine.G1);
+    EXPECT_EQ(folder.fine.G2, before.fine.G2);
+    ASSERT_EQ(folder.fine.sizes.size(), before.fine.sizes.size());
+    for (size_t i = 0; i < before.fine.sizes.size(); ++i)
+        EXPECT_EQ(folder.fine.sizes[i].width, before.fine.sizes[i].width);
+    std::set<uint32_t> leafed;
+    for (const auto &leaf : folder.greenLeaves) leafed.insert(leaf.templ);
+    EXPECT_EQ(leafed.size(), folder.blue.size());
+    // Not marked added, the same faces fall into the base faces' one mean per letter.
+    EXPECT_EQ(dicgen::makeClassifier(all).blue.size(), 4u);
+}
+
 // Every prototype leads somewhere: a parent that no child counts among its nearest (a k-means
 // centre left far from its members) is linked to its nearest child, and a green prototype no
 // template counts among its nearest holds its nearest template, as the engine's loader asks.

@@ -535,9 +535,10 @@ TEST(DicgenFolderBuild, TheChineseFolderIsMadeAgainByteForByte) {
     fs::remove_all(again);
 }
 
-// No data is made from a held-out or a reserved face: the roles by family name, and a build
-// whose --fonts folder holds a held-out face under IPA Gothic's file name is refused before
-// anything is rendered.
+// No data is made from a held-out or a reserved face: the roles by family name (Croscore's
+// Arimo, Tinos and Cousine are drawn to Liberation's designs, reserved like it), no face of the
+// font table is refused, and a build whose --fonts folder holds a held-out or a reserved face
+// under IPA Gothic's file name is refused before anything is rendered.
 TEST(DicgenFolderBuild, HeldOutAndReservedFacesAreRefused) {
     using heldout::FaceRole;
     const std::pair<const char *, FaceRole> roles[] = {
@@ -568,6 +569,11 @@ TEST(DicgenFolderBuild, HeldOutAndReservedFacesAreRefused) {
         {"Noto Serif CJK TC", FaceRole::Training},
         {"Noto Sans", FaceRole::Reserved},
         {"Liberation Serif", FaceRole::Reserved},
+        {"Arimo", FaceRole::Reserved},
+        {"Tinos", FaceRole::Reserved},
+        {"Cousine", FaceRole::Reserved},
+        {"Roboto", FaceRole::Training},
+        {"Linux Libertine O", FaceRole::Training},
         {"WenQuanYi Zen Hei", FaceRole::Reserved},
         {"AR PL UMing CN", FaceRole::Reserved},
         {"UnDotum", FaceRole::Reserved},
@@ -575,27 +581,37 @@ TEST(DicgenFolderBuild, HeldOutAndReservedFacesAreRefused) {
         {"Unifont", FaceRole::Training}};
     for (const auto &[family, role] : roles) EXPECT_EQ(heldout::faceRole(family), role) << family;
 
-    const auto heldOutFile = platform::fonts::findFontFile("VL Gothic");
-    if (!heldOutFile) GTEST_SKIP() << "VL Gothic is not installed (scripts/install-deps)";
-    const fs::path base = caseFolder("dicgen_fonts");
-    fs::remove_all(base);
-    fs::create_directories(base / "fonts");
-    fs::create_symlink(*heldOutFile, base / "fonts" / "ipag.ttf");
-    const auto fonts = dicgen::findFonts((base / "fonts").string());
-    ASSERT_EQ(fonts.size(), 1u);
-    EXPECT_NE(dicgen::refusedFont(fonts[0]).find("holds VL Gothic, a face held out"),
-              std::string::npos)
-        << dicgen::refusedFont(fonts[0]);
-    for (const dicgen::FontSource &f : dicgen::findFonts()) {
+    for (const dicgen::FontSource &f : dicgen::findFonts({}, dicgen::Profile::Full)) {
         EXPECT_EQ(dicgen::refusedFont(f), "") << f.path;
     }
-    dicgen::BuildOptions options;
-    options.outDir = (base / "out").string();
-    options.fontsDir = (base / "fonts").string();
-    EXPECT_EQ(dicgen::buildDataFolder(options), 1);
-    EXPECT_FALSE(fs::exists(base / "out"));
-    EXPECT_FALSE(fs::exists(options.outDir + ".tmp"));
-    fs::remove_all(base);
+    const std::pair<const char *, const char *> refused[] = {
+        {"VL Gothic", "holds VL Gothic, a face held out"},
+        {"Arimo", "holds Arimo, a face reserved"},
+        {"Tinos", "holds Tinos, a face reserved"}};
+    int tried = 0;
+    for (const auto &[family, why] : refused) {
+        SCOPED_TRACE(family);
+        const auto file = platform::fonts::findFontFile(family);
+        const auto face = file ? platform::fonts::Face::fromFile(*file, 0) : std::nullopt;
+        if (!face || face->family() != family) continue;
+        const fs::path base = caseFolder("dicgen_fonts");
+        fs::remove_all(base);
+        fs::create_directories(base / "fonts");
+        fs::create_symlink(*file, base / "fonts" / "ipag.ttf");
+        const auto fonts = dicgen::findFonts((base / "fonts").string());
+        ASSERT_EQ(fonts.size(), 1u);
+        EXPECT_NE(dicgen::refusedFont(fonts[0]).find(why), std::string::npos)
+            << dicgen::refusedFont(fonts[0]);
+        dicgen::BuildOptions options;
+        options.outDir = (base / "out").string();
+        options.fontsDir = (base / "fonts").string();
+        EXPECT_EQ(dicgen::buildDataFolder(options), 1);
+        EXPECT_FALSE(fs::exists(base / "out"));
+        EXPECT_FALSE(fs::exists(options.outDir + ".tmp"));
+        fs::remove_all(base);
+        ++tried;
+    }
+    if (tried == 0) GTEST_SKIP() << "VL Gothic, Arimo, Tinos not installed (scripts/install-deps)";
 }
 
 }  // namespace

@@ -36,12 +36,12 @@ TEST(DicgenLatinClassifier, ClassesScaleAndHeldOutReads) {
 
     // Classes per code and family: Gothic and Mincho from the IPA fonts, ASCII from every
     // font's ASCII glyphs, each a class per group of fonts that draw the code alike (one to
-    // kMaxFontGroups).
+    // kMaxFontGroups), the added faces' ASCII glyphs in groups of their own.
     std::map<uint16_t, size_t> perCode;
     for (const auto &c : dic.classes) ++perCode[c.code];
     for (const auto &[code, n] : perCode) {
         EXPECT_GE(n, 3u) << code;
-        EXPECT_LE(n, 3u * dicgen::kMaxFontGroups) << code;
+        EXPECT_LE(n, 4u * dicgen::kMaxFontGroups) << code;
     }
     std::set<uint16_t> seen;
     for (const auto &c : dic.classes) {
@@ -72,6 +72,32 @@ TEST(DicgenLatinClassifier, ClassesScaleAndHeldOutReads) {
 
     EXPECT_FALSE(dicgen::fitLatinClassifier({}, dicgen::Profile::Ci, codes, &error));
     EXPECT_FALSE(error.empty());
+}
+
+// The added faces only add classes: the base faces' classes, in their order, and the aspect
+// weight are what the base faces alone give.
+TEST(DicgenLatinClassifier, AddedFacesLeaveTheBaseFacesClassesAsTheyWere) {
+    const auto fonts = dicgen::findFonts();
+    std::vector<dicgen::FontSource> base;
+    for (const auto &f : fonts) {
+        if (!f.added) base.push_back(f);
+    }
+    if (base.size() == fonts.size()) GTEST_SKIP() << "no added face installed";
+    const std::vector<uint16_t> codes = {0x8260, 0x8281, 0x8298, 0x8252, 0x817C, 0x8144, 0x828C};
+    std::string error;
+    const auto without = dicgen::fitLatinClassifier(base, dicgen::Profile::Ci, codes, &error);
+    const auto with = dicgen::fitLatinClassifier(fonts, dicgen::Profile::Ci, codes, &error);
+    ASSERT_TRUE(without && with) << error;
+    EXPECT_EQ(with->aspectWeight, without->aspectWeight);
+    ASSERT_GT(with->dic.classes.size(), without->dic.classes.size());
+    size_t next = 0;
+    for (const auto &c : with->dic.classes) {
+        if (next < without->dic.classes.size() && c.code == without->dic.classes[next].code &&
+            c.vec == without->dic.classes[next].vec) {
+            ++next;
+        }
+    }
+    EXPECT_EQ(next, without->dic.classes.size());
 }
 
 }  // namespace

@@ -52,29 +52,35 @@ TEST(DicgenSamples, TheFullProfileTrainsOnTheWholeFontTableTheCiProfileOnASubset
         })) << f.name;
     }
     // The ci profile: IPA's four faces, DejaVu Sans and DejaVu Serif, the faces its folder's
-    // classifiers are read back on.
+    // classifiers are read back on; only Latin faces are added.
     EXPECT_LE(ci.size(), 6u);
+    EXPECT_LE(std::count_if(ci.begin(), ci.end(), [](const auto &f) { return !f.added; }), 6);
+    for (const auto &f : full) {
+        if (f.added) EXPECT_EQ(f.style, dicgen::Style::Ascii) << f.name;
+    }
     // Where the packages are installed: the faces and their families.
     const struct {
         const char *name;
         dicgen::Style style;
-        bool proportional, inCi;
-    } expected[] = {{"IPAexGothic", dicgen::Style::Gothic, true, false},
-                    {"MotoyaLCedar", dicgen::Style::Gothic, false, false},
-                    {"kiloji - B", dicgen::Style::Gothic, false, false},
-                    {"Konatu Tohaba", dicgen::Style::Gothic, false, false},
-                    {"IPAPMincho", dicgen::Style::Mincho, true, true},
-                    {"DejaVu Serif", dicgen::Style::Ascii, true, true},
-                    {"DejaVu Sans Bold", dicgen::Style::Ascii, true, false},
-                    {"Arimo", dicgen::Style::Ascii, true, false},
-                    {"Roboto Bold", dicgen::Style::Ascii, true, false},
-                    {"Open Sans", dicgen::Style::Ascii, true, false}};
+        bool proportional, inCi, added;
+    } expected[] = {{"IPAexGothic", dicgen::Style::Gothic, true, false, false},
+                    {"MotoyaLCedar", dicgen::Style::Gothic, false, false, false},
+                    {"kiloji - B", dicgen::Style::Gothic, false, false, false},
+                    {"Konatu Tohaba", dicgen::Style::Gothic, false, false, false},
+                    {"IPAPMincho", dicgen::Style::Mincho, true, true, false},
+                    {"DejaVu Serif", dicgen::Style::Ascii, true, true, false},
+                    {"DejaVu Sans Bold", dicgen::Style::Ascii, true, false, true},
+                    {"Roboto Bold", dicgen::Style::Ascii, true, false, true},
+                    {"Open Sans", dicgen::Style::Ascii, true, false, true},
+                    {"Linux Libertine", dicgen::Style::Ascii, true, false, true},
+                    {"Linux Biolinum Bold", dicgen::Style::Ascii, true, false, true}};
     for (const auto &e : expected) {
         const auto it =
             std::find_if(full.begin(), full.end(), [&](const auto &f) { return f.name == e.name; });
         if (it == full.end()) continue; /* not installed (scripts/install-deps) */
         EXPECT_EQ(it->style, e.style) << e.name;
         EXPECT_EQ(it->proportional, e.proportional) << e.name;
+        EXPECT_EQ(it->added, e.added) << e.name;
         EXPECT_EQ(
             std::any_of(ci.begin(), ci.end(), [&](const auto &f) { return f.name == e.name; }),
             e.inCi)

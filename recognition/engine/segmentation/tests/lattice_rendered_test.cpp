@@ -242,10 +242,9 @@ TEST_F(TouchingPair, PoorlyReadPairsAreCutIntoTheirLetters) {
     const Case cases[] = {
         {"DejaVu Sans", "ta"}, {"DejaVu Sans", "fi"},  {"DejaVu Sans", "ri"},
         {"DejaVu Sans", "fl"}, {"DejaVu Serif", "ll"}, {"DejaVu Serif", "fi"},
-        {"Arimo", "ta"},       {"Arimo", "fi"},        {"Roboto", "fl"},
-        {"Tinos", "fl"},       {"Tinos", "fi"},        {"Open Sans", "ta"},
-        {"Lato", "ta"},        {"Lato", "fl"},         {"Lato", "fi"},
-        {"FreeSerif", "fl"},   {"FreeSans", "ri"},
+        {"Roboto", "fl"},      {"Open Sans", "ta"},    {"Lato", "ta"},
+        {"Lato", "fl"},        {"Lato", "fi"},         {"FreeSerif", "fl"},
+        {"FreeSans", "ri"},
     };
     int tried = 0;
     for (const Case &c : cases) {
