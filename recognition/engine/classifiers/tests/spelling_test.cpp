@@ -196,7 +196,7 @@ TEST(WordTrie, DamagedFilesAreRefused) {
     for (const Case &c : {Case{"second version word 2", 9, 2}, Case{"first version word 1", 5, 1},
                           Case{"negative id table", 13, -1}, Case{"one cell", 17, 1},
                           Case{"more cells than the file", 17, n + 1},
-                          Case{"last cell not N - 1", 21 + 4 * n + 4, n - 2}}) {
+                          Case{"last cell not N - 1", static_cast<size_t>(21 + 4 * n + 4), n - 2}}) {
         std::vector<unsigned char> bad = good;
         put32(bad, c.at, c.value);
         Trie u(newWordTrie());
