@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (eng::loadCodeTables(&tables, path.c_str(), path.c_str()) == 0) {
         volatile uint16_t sum = 0;
         for (int32_t i = 0; i < tables.entryCount; i += 97)
-            sum += tables.first[i] ^ tables.second[i];
+            sum = static_cast<uint16_t>(sum + (tables.first[i] ^ tables.second[i]));
     }
     engineFree(tables.first);
     engineFree(tables.second);

@@ -86,7 +86,12 @@ std::vector<uint8_t> framed(const std::vector<uint8_t> &message) {
     return out;
 }
 
+}  // namespace
+
 // One client's connection: its request arriving, its call under way, or its reply leaving.
+// Not in an anonymous namespace: Server::Shared has external linkage, and a member of a type
+// local to one translation unit would make its definition differ between units.
+namespace detail {
 struct Connection {
     enum class Phase { Reading, Working, Sending };
     int fd = -1;
@@ -98,6 +103,11 @@ struct Connection {
     size_t sent = 0;
     Clock::time_point sendBy;
 };
+}  // namespace detail
+
+using detail::Connection;
+
+namespace {
 
 // The moment a connection still sending its request is given up.
 Clock::time_point requestDeadline(const Connection &c, std::chrono::milliseconds total) {

@@ -33,7 +33,10 @@ using Clock = std::chrono::steady_clock;
 
 Backend::~Backend() = default;
 
-namespace {
+// The parts of Application::State.
+// Not in an anonymous namespace: Application::State has external linkage, and a member of a type
+// local to one translation unit would make its definition differ between units.
+namespace detail {
 
 struct Waiter {
     std::mutex lock;
@@ -67,7 +70,12 @@ struct Session {
     int code = kModalResponseStop;
 };
 
-}  // namespace
+}  // namespace detail
+
+using detail::Session;
+using detail::Timer;
+using detail::Waiter;
+using detail::Work;
 
 struct Application::State {
     mutable std::mutex lock;

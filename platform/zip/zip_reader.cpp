@@ -38,7 +38,12 @@ constexpr size_t kLocalHeader = 30;
 constexpr uint32_t kCentralSignature = 0x02014b50;
 constexpr uint32_t kLocalSignature = 0x04034b50;
 
+}  // namespace
+
 // The archive file as minizip reads it: a descriptor with a position of our own.
+// Not in an anonymous namespace: Reader::State has external linkage, and a member of a type
+// local to one translation unit would make its definition differ between units.
+namespace detail {
 struct Stream {
     int fd = -1;
     uint64_t size = 0;
@@ -58,6 +63,11 @@ struct Stream {
         return true;
     }
 };
+}  // namespace detail
+
+using detail::Stream;
+
+namespace {
 
 voidpf ZCALLBACK streamOpen(voidpf opaque, const void *, int) {
     return opaque;

@@ -238,7 +238,7 @@ std::optional<DrawnText> PageComposer::textBlock(TextFont font,
 }
 
 PageBox PageComposer::record(const std::string &what, uint8_t layer, const PageBox &ink) {
-    drawn_.push_back({what, layer, ink});
+    drawn_.push_back({what, layer, ink, {}});
     return ink;
 }
 

@@ -112,6 +112,9 @@ const MailUrlForm &chnMailUrlForm() {
         .stopWithoutPunctuation = false,
         .rereadInUnlabelled = false,
         .dropDuplicateAfterReread = true,
+        .internetWordAlone = false,
+        .readUnionBox = nullptr,
+        .isLabelLetter = nullptr,
     };
     return form;
 }

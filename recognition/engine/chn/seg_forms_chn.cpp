@@ -161,6 +161,15 @@ const eng::RecutForm eng::chnRecutForm = {
 const eng::LatticeForm eng::chnLatticeForm = {
     .selectFieldKindSet = selectLatticeFieldKindSet,
     .spellAlways = true,
+    .readLine = nullptr,
+    .fitLine = nullptr,
+    .punctuation = nullptr,
+    .caseRule = nullptr,
+    .codeRule = nullptr,
+    .finishField = nullptr,
+    .layoutFields = nullptr,
+    .weighNode = nullptr,
+    .spellNever = false,
 };
 
 const eng::SegForm &eng::segForm() {

@@ -586,6 +586,8 @@ const MailUrlForm &baseMailUrlForm() {
         .stopWithoutPunctuation = true,
         .rereadInUnlabelled = true,
         .dropDuplicateAfterReread = false,
+        .internetWordAlone = false,
+        .readUnionBox = nullptr,
         .isLabelLetter = isFullCapital,
     };
     return form;

@@ -13,6 +13,15 @@
 const eng::LatticeForm eng::kBaseLatticeForm = {
     .selectFieldKindSet = selectCharKindSet,
     .spellAlways = false,
+    .readLine = nullptr,
+    .fitLine = nullptr,
+    .punctuation = nullptr,
+    .caseRule = nullptr,
+    .codeRule = nullptr,
+    .finishField = nullptr,
+    .layoutFields = nullptr,
+    .weighNode = nullptr,
+    .spellNever = false,
 };
 
 const eng::LatticeForm &eng::latticeForm() {

@@ -230,7 +230,9 @@ TEST_F(SelectPipeline, DescribedCards) {
         ASSERT_TRUE(card.ok()) << card.error();
         EXPECT_EQ(WQselectFldAll(card.fieldList(), c.mode), WQS_OK);
         EXPECT_EQ(kinds(card.fields()), c.kinds);
-        if (c.probe != nullptr) EXPECT_EQ(cands(recgAt(card.fields(), c.line, c.at)), c.probe);
+        if (c.probe != nullptr) {
+            EXPECT_EQ(cands(recgAt(card.fields(), c.line, c.at)), c.probe);
+        }
     }
 }
 

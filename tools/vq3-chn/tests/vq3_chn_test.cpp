@@ -123,7 +123,9 @@ TEST(Vq3Chn, CardRotateAndFieldHeaders) {
         std::sscanf(run.output.c_str() + turn, "CLAutoRotate90_CHN: %d, angle %d", &result, &angle),
         2);
     EXPECT_TRUE(result == 0 || result == 1 || result == 2) << result;
-    if (result == 2) EXPECT_TRUE(angle == 90 || angle == 180 || angle == 270) << angle;
+    if (result == 2) {
+        EXPECT_TRUE(angle == 90 || angle == 180 || angle == 270) << angle;
+    }
     size_t at = run.output.find("PostCorrect_CHN: 1\n");
     ASSERT_NE(at, std::string::npos) << run.output;
     int l = 0, t = 0, r = 0, b = 0, dir = 0;

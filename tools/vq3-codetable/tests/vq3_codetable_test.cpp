@@ -36,7 +36,9 @@ TEST(Vq3Codetable, CodesInEitherCodePage) {
         SCOPED_TRACE(c.input);
         const auto run = runToolWithInput(VQ3_CODETABLE_PROGRAM, c.arguments, c.input);
         EXPECT_EQ(run.status, c.status) << run.output;
-        if (c.status == 0) EXPECT_EQ(run.output, c.output);
+        if (c.status == 0) {
+            EXPECT_EQ(run.output, c.output);
+        }
     }
 }
 

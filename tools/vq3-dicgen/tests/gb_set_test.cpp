@@ -178,7 +178,9 @@ TEST(GbSet, AddedFacesLearnInClassesOfTheirOwnAndLeaveTheCjkPrototypeAlone) {
         EXPECT_EQ(grouped[s.code].attribute, classes[was].attribute);
         // The CJK faces' samples keep their class; the added faces' never share it.
         EXPECT_EQ(s.code >= classes.size(), added) << fonts[s.font].name;
-        if (added) EXPECT_TRUE(dicgen::gbLatinForm(classes[was].character));
+        if (added) {
+            EXPECT_TRUE(dicgen::gbLatinForm(classes[was].character));
+        }
         auto &seen = classOfFont[was][s.font];
         EXPECT_TRUE(seen < 0 || seen == s.code) << "a face's samples stay together";
         seen = s.code;
@@ -195,7 +197,9 @@ TEST(GbSet, AddedFacesLearnInClassesOfTheirOwnAndLeaveTheCjkPrototypeAlone) {
             EXPECT_EQ(groups, 0) << std::hex << classes[c].code;
         }
         for (size_t f = 0; f < cjkFaces; ++f) {
-            if (classOfFont[c][f] >= 0) EXPECT_EQ(classOfFont[c][f], static_cast<int32_t>(c));
+            if (classOfFont[c][f] >= 0) {
+                EXPECT_EQ(classOfFont[c][f], static_cast<int32_t>(c));
+            }
         }
     }
 

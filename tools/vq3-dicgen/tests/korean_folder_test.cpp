@@ -93,7 +93,9 @@ TEST(KscFolder, EveryPrintedCodeIsAClassUnlessForeign) {
     int foreign = 0;
     for (size_t i = 0; i < dicgen::kKscPrintedCodeCount; ++i) {
         const dicgen::KscPrintedCode &p = dicgen::kKscPrintedCodes[i];
-        if (i > 0) EXPECT_LT(dicgen::kKscPrintedCodes[i - 1].code, p.code);
+        if (i > 0) {
+            EXPECT_LT(dicgen::kKscPrintedCodes[i - 1].code, p.code);
+        }
         if (p.foreign) {
             ++foreign;
             EXPECT_EQ(dicgen::kscCharacter(p.code), 0u) << std::hex << p.code;

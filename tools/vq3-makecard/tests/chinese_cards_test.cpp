@@ -251,7 +251,9 @@ TEST_F(ChineseCards, WideLayoutsAndHeldOutFacesPrintEveryItem) {
                 const auto units = platform::text::toUtf16(line.text);
                 ASSERT_TRUE(units);
                 for (const char16_t u : *units) {
-                    if (u != u' ' && u != u'\u3000') EXPECT_TRUE(face->hasGlyph(u)) << line.face;
+                    if (u != u' ' && u != u'\u3000') {
+                        EXPECT_TRUE(face->hasGlyph(u)) << line.face;
+                    }
                 }
                 const bool traditionalFace = line.face != "LXGW WenKai";
                 const bool simplifiedFace = line.face == "Droid Sans Fallback" || line.face == "LXGW WenKai";

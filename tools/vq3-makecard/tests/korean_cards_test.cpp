@@ -203,7 +203,9 @@ TEST_F(KoreanCards, EveryItemPrintedInCodePage949) {
         EXPECT_NE(items[10].find("＠"), std::string::npos) << items[10];
         /* Word gaps of Hangul are not in the items: the reader gives such words joined. */
         for (const int n : {5, 104, 106}) {
-            if (items.count(n) != 0) EXPECT_EQ(items[n].find("\u3000"), std::string::npos) << n;
+            if (items.count(n) != 0) {
+                EXPECT_EQ(items[n].find("\u3000"), std::string::npos) << n;
+            }
         }
     }
     EXPECT_GT(buildings, cards / 4);

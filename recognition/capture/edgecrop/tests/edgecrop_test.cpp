@@ -375,7 +375,9 @@ TEST(EdgeCropSave, PathsExtensionsAndFormats) {
         Pict probe;
         probe->filename = const_cast<char *>(out.c_str());
         EXPECT_EQ(LookImageInfo(probe.get()), k.format);
-        if (k.format == VI_FORMAT_TIFF) EXPECT_EQ(probe->compression, 5);
+        if (k.format == VI_FORMAT_TIFF) {
+            EXPECT_EQ(probe->compression, 5);
+        }
         probe->filename = nullptr;
         // Saved once: nothing left to write.
         EXPECT_EQ(VkEC_SaveImageFile(ctx.c, out.c_str()), EC_BAD_PARAMETER);

@@ -280,8 +280,12 @@ TEST_F(CjkClassifier, SubsetsAndExclusionModes) {
         eng::setClassifierExclusion(c.exclusion);
         const std::vector<uint16_t> codes = classify(c.glyph);
         ASSERT_FALSE(codes.empty());
-        if (c.first != 0) EXPECT_EQ(codes.front(), c.first);
-        if (c.absent != 0) EXPECT_FALSE(contains(codes, c.absent));
+        if (c.first != 0) {
+            EXPECT_EQ(codes.front(), c.first);
+        }
+        if (c.absent != 0) {
+            EXPECT_FALSE(contains(codes, c.absent));
+        }
     }
 }
 

@@ -193,10 +193,11 @@ TEST(WordTrie, DamagedFilesAreRefused) {
         int32_t value;
     };
     const int32_t n = t->cells;
-    for (const Case &c : {Case{"second version word 2", 9, 2}, Case{"first version word 1", 5, 1},
-                          Case{"negative id table", 13, -1}, Case{"one cell", 17, 1},
-                          Case{"more cells than the file", 17, n + 1},
-                          Case{"last cell not N - 1", 21 + 4 * n + 4, n - 2}}) {
+    for (const Case &c :
+         {Case{"second version word 2", 9, 2}, Case{"first version word 1", 5, 1},
+          Case{"negative id table", 13, -1}, Case{"one cell", 17, 1},
+          Case{"more cells than the file", 17, n + 1},
+          Case{"last cell not N - 1", static_cast<size_t>(21 + 4 * n + 4), n - 2}}) {
         std::vector<unsigned char> bad = good;
         put32(bad, c.at, c.value);
         Trie u(newWordTrie());

@@ -98,7 +98,9 @@ TEST_F(FieldItems, RefusedNodeKeepsTheListBuiltSoFar) {
         const int status = buildItemList(built->fields(), &items);
         vktalloc9FailAfter(-1);
         const std::string rows = items != nullptr ? itemRows(items) : "";
-        if (items != nullptr) EXPECT_TRUE(segmentsConsistent(items)) << n;
+        if (items != nullptr) {
+            EXPECT_TRUE(segmentsConsistent(items)) << n;
+        }
         freeItemList(&items);
         if (status == 0) {
             EXPECT_EQ(rows, all);

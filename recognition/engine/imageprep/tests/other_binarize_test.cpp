@@ -104,7 +104,8 @@ TEST(OtherBinarize, EdgeImage) {
     for (int32_t y = 0; y < 10; ++y)
         for (int32_t x = 0; x < 20; ++x) ASSERT_EQ(pixel(e, x, y), 255);
     // A step of 20 levels at column 10: |gx| = 4 x 20 on the two columns beside it.
-    Pict soft = grey(20, 10, [](int32_t x, int32_t) { return uint8_t{x < 10 ? 100 : 120}; });
+    Pict soft =
+        grey(20, 10, [](int32_t x, int32_t) { return static_cast<uint8_t>(x < 10 ? 100 : 120); });
     Pict es;
     ASSERT_EQ(eng::edgeImageOfGray(soft.get(), es.get()), 1);
     for (int32_t y = 0; y < 10; ++y) {
@@ -115,14 +116,15 @@ TEST(OtherBinarize, EdgeImage) {
         }
     }
     // A full step saturates to 0; a diagonal corner adds both responses.
-    Pict hard = grey(20, 10, [](int32_t x, int32_t) { return uint8_t{x < 10 ? 0 : 255}; });
+    Pict hard =
+        grey(20, 10, [](int32_t x, int32_t) { return static_cast<uint8_t>(x < 10 ? 0 : 255); });
     Pict eh;
     ASSERT_EQ(eng::edgeImageOfGray(hard.get(), eh.get()), 1);
     EXPECT_EQ(pixel(eh, 9, 5), 0);
     EXPECT_EQ(pixel(eh, 10, 5), 0);
     EXPECT_EQ(pixel(eh, 9, 0), 255);
-    Pict corner =
-        grey(9, 9, [](int32_t x, int32_t y) { return uint8_t{x >= 4 && y >= 4 ? 30 : 0}; });
+    Pict corner = grey(
+        9, 9, [](int32_t x, int32_t y) { return static_cast<uint8_t>(x >= 4 && y >= 4 ? 30 : 0); });
     Pict ec;
     ASSERT_EQ(eng::edgeImageOfGray(corner.get(), ec.get()), 1);
     EXPECT_EQ(pixel(ec, 4, 4), 255 - (3 * 30 + 3 * 30));  // gx = gy = 90
@@ -168,7 +170,8 @@ TEST(OtherBinarize, EdgeAssistedFollowsItsRule) {
 
 TEST(OtherBinarize, BiasedThreshold) {
     // Spikes at 30 and 220: 30 + (int)(190 x 0.35) = 96.
-    Pict spikes = grey(40, 20, [](int32_t x, int32_t) { return uint8_t{x < 10 ? 30 : 220}; });
+    Pict spikes =
+        grey(40, 20, [](int32_t x, int32_t) { return static_cast<uint8_t>(x < 10 ? 30 : 220); });
     int16_t t = 0;
     double sep = 0, dark = 0;
     ASSERT_EQ(eng::calcBiasedOtsuThresholdOfGray(&t, spikes.get(), &sep, &dark), 1);
@@ -181,7 +184,8 @@ TEST(OtherBinarize, BiasedThreshold) {
 
     // Light writing on a dark card (dark share 0.75): polarity 0 keeps the normal binarisation,
     // polarity 1 reverses it so the writing comes out black.
-    Pict card = grey(40, 20, [](int32_t x, int32_t) { return uint8_t{x < 30 ? 30 : 220}; });
+    Pict card =
+        grey(40, 20, [](int32_t x, int32_t) { return static_cast<uint8_t>(x < 30 ? 30 : 220); });
     Pict normal, reversed, reference;
     ASSERT_EQ(eng::binarizeGrayBiasedOtsu(card.get(), normal.get(), 0, 0), 1);
     ASSERT_EQ(eng::binarizeGrayBiasedOtsu(card.get(), reversed.get(), 0, 1), 1);
@@ -255,7 +259,8 @@ TEST(OtherBinarize, PaletteBorderDecidesBetweenShares) {
 }
 
 TEST(OtherBinarize, RegionWrappersPasteIntoTheRectangleOnly) {
-    Pict spikes = grey(40, 20, [](int32_t x, int32_t) { return uint8_t{x < 20 ? 30 : 220}; });
+    Pict spikes =
+        grey(40, 20, [](int32_t x, int32_t) { return static_cast<uint8_t>(x < 20 ? 30 : 220); });
     Pict result = vqtest::makeImage(40, 20, 1);
     vqtest::fillBits(*result, 0, 0, 39, 19);
     int32_t rect[4] = {10, 5, 29, 60};  // clipped to the result
@@ -313,7 +318,8 @@ TEST(OtherBinarize, RegionByMode) {
     EXPECT_TRUE(vqtest::sameBits(*blocks, *blockRef));
     // Mode 2 on an image of too little contrast (type -1) binarises nothing, and the paste of
     // the empty cut refuses.
-    Pict flat = grey(60, 40, [](int32_t x, int32_t y) { return uint8_t{(x + y) % 2 ? 126 : 120}; });
+    Pict flat = grey(
+        60, 40, [](int32_t x, int32_t y) { return static_cast<uint8_t>((x + y) % 2 ? 126 : 120); });
     Pict out = vqtest::makeImage(60, 40, 1);
     int32_t r2[4] = {0, 0, 59, 39};
     EXPECT_EQ(eng::binarizeRegionByMode(flat.get(), nullptr, r2, out.get(), 2, 0), -132);
@@ -350,8 +356,8 @@ TEST(OtherBinarize, BlockStatsClipped) {
 TEST(OtherBinarize, FixedBlocks) {
     // Levels 41 and 59 in a checker: mean 50, deviation a little over 9: the threshold
     // 50 - 90 wraps to 216 and the whole image turns black.
-    Pict checker =
-        grey(60, 45, [](int32_t x, int32_t y) { return uint8_t{(x + y) % 2 ? 59 : 41}; });
+    Pict checker = grey(
+        60, 45, [](int32_t x, int32_t y) { return static_cast<uint8_t>((x + y) % 2 ? 59 : 41); });
     Pict out;
     ASSERT_EQ(eng::binarizeGrayFixedBlocks(checker.get(), out.get()), 1);
     EXPECT_EQ(vqtest::countBits(*out), 60 * 45);
@@ -413,8 +419,9 @@ TEST(OtherBinarize, HistogramPeaks) {
     EXPECT_EQ(density[0], static_cast<int>(14 * 100 + 13 * wEdge + 0.5));
 
     // Descents: a row 200, 200, 100 counts levels 101..200 once.
-    Pict steps =
-        grey(3, 3, [](int32_t x, int32_t y) { return uint8_t{y == 2 && x == 2 ? 100 : 200}; });
+    Pict steps = grey(3, 3, [](int32_t x, int32_t y) {
+        return static_cast<uint8_t>(y == 2 && x == 2 ? 100 : 200);
+    });
     int descent[256];
     ASSERT_EQ(eng::descentHistogramOfGray(descent, steps.get()), 1);
     for (int i = 0; i < 256; ++i) ASSERT_EQ(descent[i], i > 100 && i <= 200 ? 255 : 0) << i;

@@ -57,8 +57,8 @@ TEST(SplitTree, SmallRegionsAreNeverSplit) {
               0);
 
     // One node: its threshold 0 makes only pixels of value 0 black.
-    Pict page =
-        vqtest::makeGray(100, 80, [](int32_t x, int32_t) { return uint8_t{x < 10 ? 0 : 1}; });
+    Pict page = vqtest::makeGray(
+        100, 80, [](int32_t x, int32_t) { return static_cast<uint8_t>(x < 10 ? 0 : 1); });
     Tree tree;
     const int32_t whole[4] = {0, 0, 99, 79};
     ASSERT_EQ(eng::buildSplitTree(&tree.root, page.get(), whole), 1);
@@ -174,13 +174,13 @@ TEST(SplitTree, RowBalance) {
     EXPECT_EQ(b[0], 5);
     EXPECT_EQ(b[2], 24);
     // The grey mass at the bottom pulls the split down.
-    Pict heavy =
-        vqtest::makeGray(30, 200, [](int32_t, int32_t y) { return uint8_t{y < 150 ? 10 : 250}; });
+    Pict heavy = vqtest::makeGray(
+        30, 200, [](int32_t, int32_t y) { return static_cast<uint8_t>(y < 150 ? 10 : 250); });
     ASSERT_EQ(eng::splitRegionAtRowBalance(a, b, &split, heavy.get(), region), 1);
     EXPECT_GT(a[3], 100);
     // A part whose rows are all 0 ends the search at the row it has.
-    Pict black =
-        vqtest::makeGray(30, 200, [](int32_t, int32_t y) { return uint8_t{y < 120 ? 0 : 200}; });
+    Pict black = vqtest::makeGray(
+        30, 200, [](int32_t, int32_t y) { return static_cast<uint8_t>(y < 120 ? 0 : 200); });
     ASSERT_EQ(eng::splitRegionAtRowBalance(a, b, &split, black.get(), region), 1);
     EXPECT_EQ(a[3], 100);
     const int32_t outside[4] = {0, 0, 29, 200};

@@ -197,6 +197,7 @@ const MailUrlForm &kscMailUrlForm() {
         .dropDuplicateAfterReread = false,
         .internetWordAlone = true,
         .readUnionBox = mail_ksc::readUnionBox,
+        .isLabelLetter = nullptr,
     };
     return form;
 }

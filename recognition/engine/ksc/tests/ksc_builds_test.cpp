@@ -144,17 +144,25 @@ void runThreeBuilds(bool koreanFirst) {
     // The base build reads its box on the generated ci folder when there is one.
     const std::filesystem::path ci = DICGEN_CI_FOLDER;
     const bool withBase = std::filesystem::exists(ci / "quorv10red.lin");
-    if (withBase) ASSERT_EQ(base.init(ci.c_str()), 1);
+    if (withBase) {
+        ASSERT_EQ(base.init(ci.c_str()), 1);
+    }
     ASSERT_EQ(ksc.init(korean.path().c_str()), 1);
     ASSERT_EQ(chn.init(chinese.path().c_str()), 1);
-    if (withBase) EXPECT_EQ(blankOf(base), 0x8140);
+    if (withBase) {
+        EXPECT_EQ(blankOf(base), 0x8140);
+    }
     EXPECT_EQ(blankOf(ksc), 0xA1A1);
     EXPECT_EQ(chn.stop(), 1);
     EXPECT_EQ(base.stop(), 1);
     EXPECT_EQ(blankOf(ksc), 0xA1A1) << "the Korean build after the others stopped";
-    if (withBase) ASSERT_EQ(base.init(ci.c_str()), 1);
+    if (withBase) {
+        ASSERT_EQ(base.init(ci.c_str()), 1);
+    }
     EXPECT_EQ(ksc.stop(), 1);
-    if (withBase) EXPECT_EQ(blankOf(base), 0x8140) << "the base build after the Korean one stopped";
+    if (withBase) {
+        EXPECT_EQ(blankOf(base), 0x8140) << "the base build after the Korean one stopped";
+    }
     EXPECT_EQ(base.stop(), 1);
     // The libraries stay loaded: the sanitizers' reports need their symbols at exit.
 }

@@ -251,7 +251,9 @@ TEST(KscLatticeLine, MergedSpanLimitedByTheExpectedWidth) {
         l.words(20, 40);
         ASSERT_EQ(eng::recogLatticeRunsByPass_KSC(&l.line, page.get(), c.pass), 1);
         EXPECT_EQ(first->Dp != nullptr, c.merged);
-        if (c.merged) EXPECT_EQ(first->Dp->box[2], c.span - 1);
+        if (c.merged) {
+            EXPECT_EQ(first->Dp->box[2], c.span - 1);
+        }
     }
 }
 
@@ -705,7 +707,9 @@ TEST(KscLatticeRect, RefusedAllocationGivesMinus111AndLeavesNothing) {
         [&] {
             RECG *out = nullptr;
             const int s = eng::recogRectToRecgList_KSC(page.get(), 0, 0, 199, 59, &mode, &out);
-            if (s != 1) EXPECT_EQ(out, nullptr);
+            if (s != 1) {
+                EXPECT_EQ(out, nullptr);
+            }
             freeRecgList(&out);
             return static_cast<int16_t>(s);
         },

@@ -428,7 +428,9 @@ TEST_F(KscLineGroups, ATwoRowLabelIsSplitOffOnlyWhenItReadsBetterApart) {
         EXPECT_EQ(std::vector<int32_t>(sep->box, sep->box + 4),
                   k.head ? std::vector<int32_t>({80, 100, 81, 159})
                          : std::vector<int32_t>({310, 100, 311, 159}));
-        if (k.head) EXPECT_EQ(card.lastLine()->box[0], 82);
+        if (k.head) {
+            EXPECT_EQ(card.lastLine()->box[0], 82);
+        }
     }
 }
 

@@ -264,7 +264,9 @@ TEST_F(KscNames, HolderNameByTitleThenSpacingThenSize) {
         EXPECT_EQ(kinds(built->fields()), c.kinds);
         EXPECT_EQ(steps(built->fields()), c.steps);
         for (int i = 0; RECG *r = recgAt(built->fields(), i); ++i) {
-            if (kindByte(r) == KIND_UNDETERMINED) EXPECT_EQ(r->outCode, 0) << i;
+            if (kindByte(r) == KIND_UNDETERMINED) {
+                EXPECT_EQ(r->outCode, 0) << i;
+            }
         }
     }
 }
@@ -388,7 +390,9 @@ TEST_F(KscNames, AddressesByProvinceAndCity) {
         auto built = card(lines(c.text));
         runAddressPasses(built->fields(), nullptr);
         EXPECT_EQ(kinds(built->fields()), c.kinds);
-        if (!c.out.empty()) EXPECT_EQ(outCodes(built->fields()), c.out);
+        if (!c.out.empty()) {
+            EXPECT_EQ(outCodes(built->fields()), c.out);
+        }
     }
 }
 
@@ -534,7 +538,9 @@ TEST_F(KscNames, TablesAreTheCodePageReadings) {
                                             "統", "리", "里", "반", "班", "가", "街", "번지",
                                             "番地"};
     for (size_t i = 0; i < units.size(); ++i) {
-        if (!units[i].empty()) EXPECT_EQ(row(eng::ksAddressUnits[i], 3), ks(units[i])) << i;
+        if (!units[i].empty()) {
+            EXPECT_EQ(row(eng::ksAddressUnits[i], 3), ks(units[i])) << i;
+        }
     }
     // 洞's two codes, as printed.
     EXPECT_EQ(row(eng::ksAddressUnits[8], 3), (std::vector<uint16_t>{0xF7D3}));

@@ -530,7 +530,9 @@ TEST(KscPipeline, APictureFieldCrossedByARuledGridIsLaidOutAsATable) {
         PageInfo info(c.render());
         ASSERT_EQ(make_shrink_image_all(info.info()), 1);
         RuledLinePair *lines = nullptr;  // none known
-        if (t.rules) ASSERT_EQ(ExtractLines_KSC(info.info(), &lines), 1);
+        if (t.rules) {
+            ASSERT_EQ(ExtractLines_KSC(info.info(), &lines), 1);
+        }
         Stage stage(info);
         FLD *user = stage.addUserField(drawn.box.left - 2, drawn.box.top - 2, drawn.box.right + 2,
                                        drawn.box.bottom + 2, 0);

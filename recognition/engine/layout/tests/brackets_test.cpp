@@ -132,7 +132,9 @@ TEST_F(Brackets, AMeanOver1300IsReadAgainAndKeptOnlyWhenBetter) {
         read({{kOpen, 100}, {kKanji, k.a}, {kKanji, k.b}, {kClose, 100}});
         ASSERT_EQ(run(), 1);
         EXPECT_EQ(script().calls, k.calls);
-        if (k.calls > 0) EXPECT_EQ(script().listMode, 100);
+        if (k.calls > 0) {
+            EXPECT_EQ(script().listMode, 100);
+        }
         EXPECT_EQ(codes(), k.replaced
                                ? (std::vector<uint16_t>{kOpen, kOther, kOther, kOther, kClose})
                                : (std::vector<uint16_t>{kOpen, kKanji, kKanji, kClose}));

@@ -136,7 +136,9 @@ TEST_F(CardSkew, TheEstimatorsStatuses) {
         vqtest::Pict page = skewedRows(1.0);
         const Skew s = deskew(page);
         EXPECT_EQ(s.status, row.status) << row.estimator;
-        if (row.status == 0) EXPECT_EQ(s.angle, 0.0) << row.estimator;
+        if (row.status == 0) {
+            EXPECT_EQ(s.angle, 0.0) << row.estimator;
+        }
         EXPECT_TRUE(layoutdouble::state().rotations.empty());
     }
 }

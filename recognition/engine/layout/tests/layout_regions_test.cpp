@@ -144,8 +144,9 @@ TEST(LayoutRegions, AFlatPieceJoinsThePieceBelowIt) {
         set.typWidth = 40;
         set.typHeight = 20;
         EXPECT_EQ(joinCharacterPiecesOfSet(&set, REGION_HORIZONTAL), c.left) << c.other.top;
-        if (c.left == 1)
+        if (c.left == 1) {
             EXPECT_EQ(enginetest::boxesOf(set.boxes), (std::vector<BoxRow>{{100, 100, 139, 125}}));
+        }
         freeBoxSet(&set);
     }
 }

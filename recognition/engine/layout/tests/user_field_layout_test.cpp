@@ -204,7 +204,9 @@ TEST(UserFieldLayout, StackedSmallCharactersSplitOffTheTailKeepTheirCharacters) 
     const COMP_BOX *lines = r.ctx.compList->next->memberList;
     for (const COMP_BOX *l = lines->next; l != lines; l = l->next) {
         sizes.push_back(countBoxList(l->memberList));
-        if (l != lines->next) EXPECT_GT(l->box[0], r.ctx.vSepList->next->box[2]);
+        if (l != lines->next) {
+            EXPECT_GT(l->box[0], r.ctx.vSepList->next->box[2]);
+        }
     }
     EXPECT_EQ(sizes, std::vector<int>({6, 2, 2}));
     EXPECT_EQ(countBoxList(r.ctx.vSepList), 1);

@@ -76,7 +76,9 @@ TEST(WhiteGapFinding, ALineStandingInTheGapClosesItUnlessNarrow) {
         boxLines(r, {{20, 100, 199, 119}, {280, 100, 399, 159}, c.c, {20, 140, 180, 159}});
         ASSERT_EQ(findWhiteColumnGapsH(&r.ctx), 1) << c.what;
         EXPECT_EQ(enginetest::boxesOf(r.ctx.gapList), c.gaps) << c.what;
-        if (c.gaps.empty()) EXPECT_EQ(r.ctx.gapList, nullptr) << c.what;
+        if (c.gaps.empty()) {
+            EXPECT_EQ(r.ctx.gapList, nullptr) << c.what;
+        }
     }
 }
 
@@ -167,7 +169,9 @@ TEST(WhiteGapFiltering, NoRowPitchDropsEveryGapAndSetsTheFallbackSizes) {
         ASSERT_EQ(v ? filterWhiteColumnGapsV(&r.ctx) : filterWhiteColumnGapsH(&r.ctx), 1);
         EXPECT_EQ(v ? r.ctx.charW : r.ctx.charH, 48) << v;
         EXPECT_EQ(v ? r.ctx.gapX : r.ctx.gapY, 36) << v;
-        if (!v) EXPECT_EQ(r.ctx.gapList, nullptr);
+        if (!v) {
+            EXPECT_EQ(r.ctx.gapList, nullptr);
+        }
     }
 }
 

@@ -374,8 +374,12 @@ TEST(StrokeMatrix, DirectionTablesKeepLowerDirectionOnTies) {
     EXPECT_TRUE(tie);
     // Straight up from row 6: rows 5..1 are character cells, row 0 white.
     for (const DirEntry &e : t.entry) {
-        if (e.direction == 4) EXPECT_EQ(e.length, 5);
-        if (e.direction == 0) EXPECT_EQ(e.length, 0) << "width 1 x 0.751";
+        if (e.direction == 4) {
+            EXPECT_EQ(e.length, 5);
+        }
+        if (e.direction == 0) {
+            EXPECT_EQ(e.length, 0) << "width 1 x 0.751";
+        }
     }
 }
 
@@ -409,7 +413,9 @@ TEST(StrokeMatrix, MeetingEndSpans) {
         EndClass k1 = c.k1, k2 = c.k2;
         StrokeEnd *p = makeMeetingEnd(&right, &k2, c.c2, &left, &k1, c.c1, 2.5f, 'B', &ctx);
         EXPECT_EQ(p != nullptr, c.made) << k1.main.direction << " " << k2.main.direction;
-        if (p != nullptr) EXPECT_EQ((End{p->x0, p->x1, p->row}), c.span);
+        if (p != nullptr) {
+            EXPECT_EQ((End{p->x0, p->x1, p->row}), c.span);
+        }
         freeStrokeEndList(p);
     }
     EndClass k = cls(2, 2);

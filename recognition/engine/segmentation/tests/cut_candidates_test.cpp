@@ -17,7 +17,9 @@ std::vector<int32_t> cutsOf(const CPict *page, std::vector<int32_t> rect, int32_
     int32_t count = -1;
     EXPECT_EQ(findCutCandidatesInRect(&cuts, &count, page, rect.data(), pitch), 1);
     std::vector<int32_t> out(cuts, cuts + count);
-    if (count == 0) EXPECT_EQ(cuts, nullptr);
+    if (count == 0) {
+        EXPECT_EQ(cuts, nullptr);
+    }
     FREE(cuts, 0);
     return out;
 }

@@ -260,7 +260,9 @@ TEST(LatticePath, RunsOfCutPiecesArePricedLikeUndecidedBoxes) {
             EXPECT_EQ(r->Dp, nullptr);
         }
         EXPECT_EQ(codes, c.result);
-        if (c.result.size() == 4) EXPECT_EQ(result->Np->Np->PASS, c.pass);
+        if (c.result.size() == 4) {
+            EXPECT_EQ(result->Np->Np->PASS, c.pass);
+        }
     }
 }
 

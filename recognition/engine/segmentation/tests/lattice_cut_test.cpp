@@ -125,7 +125,9 @@ TEST(LatticeCut, TheTableKeepsTwoReadingsAStepAndGrows) {
     EXPECT_EQ(t.best[0].dist[0], 600);
     EXPECT_EQ(t.second[0].dist[0], 700);
     for (int16_t step = 1; step < 12; ++step) {
-        if (step >= t.capacity) ASSERT_EQ(growCutCandTable(&t), 1);
+        if (step >= t.capacity) {
+            ASSERT_EQ(growCutCandTable(&t), 1);
+        }
         t.step = step;
         RECG r = reading(static_cast<int16_t>(100 + step), step);
         ASSERT_EQ(storeBetterCutCand(&r, &t), 1);

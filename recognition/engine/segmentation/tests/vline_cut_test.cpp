@@ -83,7 +83,9 @@ std::vector<int32_t> rowsOf(const CPict *page, std::vector<int32_t> rect, int32_
     int32_t count = -1;
     EXPECT_EQ(findCutCandidatesInRectV(&rows, &count, page, rect.data(), pitch), 1);
     std::vector<int32_t> out(rows, rows + count);
-    if (count == 0) EXPECT_EQ(rows, nullptr);
+    if (count == 0) {
+        EXPECT_EQ(rows, nullptr);
+    }
     FREE(rows, 0);
     return out;
 }
