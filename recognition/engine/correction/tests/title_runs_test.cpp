@@ -32,6 +32,20 @@ std::string glyphCard(const std::vector<Glyph> &glyphs) {
     return out;
 }
 
+// One horizontal line of Latin letters 20 pixels wide on a 24-pixel pitch, a full-width space
+// as a narrow box after a 40-pixel gap.
+std::string latinWordsCard(const char *text) {
+    std::string out = "card 4000 2000\nfield 0 0 3999 1999 dir=h\nline 0 0 3999 59\n";
+    int x = 0;
+    for (const std::string &g : plainWithFarSecond(text)) {
+        const bool space = g.rfind("　", 0) == 0;
+        out += "char " + std::to_string(space ? x + 8 : x) + " 0 " +
+               std::to_string(space ? x + 9 : x + 19) + " 29 " + g + " kind=7\n";
+        x += space ? 40 : 24;
+    }
+    return out;
+}
+
 class TitleRuns : public correctiontest::CorrectionTest {
 protected:
     TitleRuns() {
@@ -324,15 +338,7 @@ TEST_F(TitleRuns, LatinTitleReadAgainMarksItsWholeRunOnTheNewLine) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
-        std::string text = "card 4000 2000\nfield 0 0 3999 1999 dir=h\nline 0 0 3999 59\n";
-        int x = 0;
-        for (const std::string &g : plainWithFarSecond(c.text)) {
-            const bool space = g.rfind("　", 0) == 0;
-            text += "char " + std::to_string(space ? x + 8 : x) + " 0 " +
-                    std::to_string(space ? x + 9 : x + 19) + " 29 " + g + " kind=7\n";
-            x += space ? 40 : 24;
-        }
-        auto built = card(text);
+        auto built = card(latinWordsCard(c.text));
         FLD *list = built->fields();
         eng::correctionServices().rerecognizeLineWithCodes = readLineAgainAsItStood;
         readingSpacesAfter = c.spaces;
@@ -359,15 +365,7 @@ TEST_F(TitleRuns, LatinTitleWordEndingItsLineTakesTheLine) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
-        std::string text = "card 4000 2000\nfield 0 0 3999 1999 dir=h\nline 0 0 3999 59\n";
-        int x = 0;
-        for (const std::string &g : plainWithFarSecond(c.text)) {
-            const bool space = g.rfind("　", 0) == 0;
-            text += "char " + std::to_string(space ? x + 8 : x) + " 0 " +
-                    std::to_string(space ? x + 9 : x + 19) + " 29 " + g + " kind=7\n";
-            x += space ? 40 : 24;
-        }
-        auto built = card(text);
+        auto built = card(latinWordsCard(c.text));
         FLD *list = built->fields();
         japaneseAddressFlag = 1;  // a romanised Japanese address: the whole title table
         eng::correctionServices().rerecognizeLineWithCodes = readLineAgainAsItStood;
