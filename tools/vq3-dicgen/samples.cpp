@@ -26,7 +26,7 @@ namespace {
 
 /* The font table: every face the classifiers are trained on. inCi: the ci profile takes it:
  * IPA's four faces, DejaVu Sans and DejaVu Serif, the faces the tests read the ci folder's
- * classifiers back on. added: a Latin face whose templates and
+ * classifiers back on, and four added Latin faces. added: a Latin face whose templates and
  * classes are kept apart from the base faces' (FontSource::added), so the base faces' means
  * stay as they were. With --font-groups a code keeps a template per group of faces that draw
  * it alike (font_groups.h), so a face of another shape does not move the others'. Every other
@@ -70,19 +70,19 @@ const KnownFont kKnownFonts[] = {
     {"DejaVu Serif Bold", "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf", Style::Ascii,
      true, false, true},
     {"Roboto", "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf",
-     Style::Ascii, true, false, true},
+     Style::Ascii, true, true, true},
     {"Roboto Bold", "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf",
      Style::Ascii, true, false, true},
     {"Open Sans", "/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf", Style::Ascii, true,
-     false, true},
+     true, true},
     {"Open Sans Bold", "/usr/share/fonts/truetype/open-sans/OpenSans-Bold.ttf", Style::Ascii, true,
      false, true},
     {"Linux Libertine", "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf",
-     Style::Ascii, true, false, true},
+     Style::Ascii, true, true, true},
     {"Linux Libertine Bold", "/usr/share/fonts/opentype/linux-libertine/LinLibertine_RB.otf",
      Style::Ascii, true, false, true},
     {"Linux Biolinum", "/usr/share/fonts/opentype/linux-libertine/LinBiolinum_R.otf", Style::Ascii,
-     true, false, true},
+     true, true, true},
     {"Linux Biolinum Bold", "/usr/share/fonts/opentype/linux-libertine/LinBiolinum_RB.otf",
      Style::Ascii, true, false, true},
 };

@@ -52,7 +52,8 @@ struct FontSource {
  * Motoya L Cedar, Kiloji and its proportional and bold forms, Konatu and Konatu Tohaba), then
  * the Latin ones (DejaVu Sans and Serif, Roboto, Open Sans, Linux Libertine and Biolinum, each
  * regular and bold; all but DejaVu Sans and Serif added faces). The ci profile takes IPA's four
- * faces, DejaVu Sans and DejaVu Serif; the full profile takes every face. Each is
+ * faces, DejaVu Sans and DejaVu Serif and the regular Roboto, Open Sans, Libertine and
+ * Biolinum; the full profile takes every face. Each is
  * looked for at its Debian path (the packages scripts/install-deps installs) or, when dir is
  * given, by its file name anywhere below dir. The list is closed, so fonts other packages
  * bring along never change the data folder.

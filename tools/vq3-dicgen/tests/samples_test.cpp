@@ -52,11 +52,13 @@ TEST(DicgenSamples, TheFullProfileTrainsOnTheWholeFontTableTheCiProfileOnASubset
         })) << f.name;
     }
     // The ci profile: IPA's four faces, DejaVu Sans and DejaVu Serif, the faces its folder's
-    // classifiers are read back on; only Latin faces are added.
-    EXPECT_LE(ci.size(), 6u);
+    // classifiers are read back on, and four added Latin faces; only Latin faces are added.
+    EXPECT_LE(ci.size(), 10u);
     EXPECT_LE(std::count_if(ci.begin(), ci.end(), [](const auto &f) { return !f.added; }), 6);
     for (const auto &f : full) {
-        if (f.added) EXPECT_EQ(f.style, dicgen::Style::Ascii) << f.name;
+        if (f.added) {
+            EXPECT_EQ(f.style, dicgen::Style::Ascii) << f.name;
+        }
     }
     // Where the packages are installed: the faces and their families.
     const struct {
@@ -71,8 +73,8 @@ TEST(DicgenSamples, TheFullProfileTrainsOnTheWholeFontTableTheCiProfileOnASubset
                     {"DejaVu Serif", dicgen::Style::Ascii, true, true, false},
                     {"DejaVu Sans Bold", dicgen::Style::Ascii, true, false, true},
                     {"Roboto Bold", dicgen::Style::Ascii, true, false, true},
-                    {"Open Sans", dicgen::Style::Ascii, true, false, true},
-                    {"Linux Libertine", dicgen::Style::Ascii, true, false, true},
+                    {"Open Sans", dicgen::Style::Ascii, true, true, true},
+                    {"Linux Libertine", dicgen::Style::Ascii, true, true, true},
                     {"Linux Biolinum Bold", dicgen::Style::Ascii, true, false, true}};
     for (const auto &e : expected) {
         const auto it =
@@ -87,6 +89,23 @@ TEST(DicgenSamples, TheFullProfileTrainsOnTheWholeFontTableTheCiProfileOnASubset
             << e.name;
         // No face of the table is held out or reserved.
         EXPECT_EQ(dicgen::refusedFont(*it), "") << it->path;
+    }
+}
+
+TEST(DicgenSamples, TheAddedFacesDrawTheDigitsLettersAndAtSignButNoMark) {
+    // A plain bar, a low bar or a dash of an added face lies nearer a base face's l or hyphen
+    // than the base classes of l and - do: with the marks drawn by the added faces the Latin
+    // classifier read DejaVu Sans's l as a vertical bar and IPAGothic's hyphen as a low line.
+    const struct {
+        uint16_t code;
+        bool drawn;
+    } table[] = {{0x824F, true},  {0x8258, true},  {0x8260, true},  {0x8279, true},
+                 {0x8281, true},  {0x828C, true},  {0x829A, true},  {0x8197, true},
+                 {0x8162, false}, {0x8151, false}, {0x817C, false}, {0x815B, false},
+                 {0x8144, false}, {0x8146, false}, {0x815E, false}, {0x8180, false},
+                 {0x8259, false}, {0x8280, false}, {0x829F, false}, {0x889F, false}};
+    for (const auto &e : table) {
+        EXPECT_EQ(dicgen::drawnByAddedFaces(e.code), e.drawn) << std::hex << e.code;
     }
 }
 
