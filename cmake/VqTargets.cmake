@@ -100,23 +100,46 @@ function(vq_test_ub_traps target)
     endif()
 endfunction()
 
+# _vq_targets_below(<dir> <out>): the targets of the given types (a regular expression) defined
+# in <dir> and the folders below it, but for those of a tests/ folder, into <out>.
+function(_vq_targets_below dir types out)
+    set(found)
+    if(NOT dir MATCHES "/tests$")
+        get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+        foreach(target IN LISTS targets)
+            get_target_property(type ${target} TYPE)
+            if(type MATCHES "${types}")
+                list(APPEND found ${target})
+            endif()
+        endforeach()
+        get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+        foreach(subdir IN LISTS subdirs)
+            _vq_targets_below(${subdir} "${types}" below)
+            list(APPEND found ${below})
+        endforeach()
+    endif()
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # vq_ub_traps_below(<dir>): vq_test_ub_traps on every target compiled in <dir> and the folders
 # below it, but for those of a tests/ folder (support libraries that check dynamic types, which
 # g++ leaves out when it traps; the test programs trap already).
 function(vq_ub_traps_below dir)
-    if(dir MATCHES "/tests$")
-        return()
-    endif()
-    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    _vq_targets_below(${dir} "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$"
+        targets)
     foreach(target IN LISTS targets)
-        get_target_property(type ${target} TYPE)
-        if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
-            vq_test_ub_traps(${target})
-        endif()
+        vq_test_ub_traps(${target})
     endforeach()
-    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-    foreach(subdir IN LISTS subdirs)
-        vq_ub_traps_below(${subdir})
+endfunction()
+
+# vq_optimise_below(<dir> <option>): the optimisation option (-O1) on every library compiled in
+# <dir> and the folders below it, but for those of a tests/ folder. A source with options of its
+# own (-O2 for a per-pixel loop) keeps them: they come after the target's on its command line.
+function(vq_optimise_below dir option)
+    _vq_targets_below(${dir} "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$"
+        targets)
+    foreach(target IN LISTS targets)
+        target_compile_options(${target} PRIVATE ${option})
     endforeach()
 endfunction()
 
