@@ -155,7 +155,7 @@ private:
         if (a == 1) addBarEdges(ink);
         if (shifted_) addShiftedEdges(first, last);
         sortCuts();
-        addEvenCuts();
+        if (a == 1) addEvenCuts();
         pieces_.assign(cuts_.size() * cuts_.size(), -1);
     }
 
@@ -221,10 +221,12 @@ private:
         }
     }
 
-    /* Two characters that meet with no low point of the ink between them leave a stretch
-     * between cut places longer than any piece: every second position of its middle, half the
-     * line's thickness from either end, becomes a cut place, and the readings of the pieces on
-     * both sides choose among them. */
+    /* Down a column, two characters that meet with no low point of the ink between them leave
+     * a stretch between cut places longer than any piece: every position of its middle, half
+     * the column's thickness from either end, becomes a cut place that leaves that row out of
+     * both pieces (the row two touching characters share), and the readings of the pieces on
+     * both sides choose among them. (Across a line, such stretches are common where Latin
+     * letters run together, and the pieces cut there read too well as other letters.) */
     void addEvenCuts() {
         const int32_t margin = std::max<int32_t>(
             minLength_, (span_[a_ == 0 ? 3 : 2] - span_[a_ == 0 ? 1 : 0] + 1) / 2);
