@@ -206,17 +206,19 @@ private:
     }
 
     /* Within a window about boxes that read poorly, the boxes' inner edges may lie a few
-     * positions off the characters' own: every position within a quarter of the line's
-     * thickness of an inner edge is a cut place. */
+     * positions off the characters' own: every position within a third of the line's
+     * thickness of an inner edge is a cut place, between two positions or leaving one out
+     * (the row two touching characters share). */
     void addShiftedEdges(RECG *first, RECG *last) {
         const int a = a_;
         const int32_t reach =
-            std::max<int32_t>(1, (span_[a == 0 ? 3 : 2] - span_[a == 0 ? 1 : 0] + 1) / 4);
+            std::max<int32_t>(1, (span_[a == 0 ? 3 : 2] - span_[a == 0 ? 1 : 0] + 1) / 3);
         for (RECG *r = first; r != last; r = r->Np) {
             const int32_t edge = r->Np->box[a];
-            for (int32_t p = std::max(lo_ + 1, edge - reach); p <= std::min(hi_, edge + reach);
+            for (int32_t p = std::max(lo_ + 1, edge - reach); p <= std::min(hi_ - 1, edge + reach);
                  ++p) {
                 cuts_.push_back({p - 1, p, false});
+                cuts_.push_back({p - 1, p + 1, false});
             }
         }
     }
@@ -260,7 +262,11 @@ private:
             *status = trimmed;
             return -1;
         }
-        if (trimmed != ENG_OK) {
+        // Down a column, a piece only a few rows long is a bar across the column (a dash)
+        // or a stroke of a character: a bar spans half the column at least.
+        const int32_t thickness = span_[2] - span_[0] + 1;
+        if (trimmed != ENG_OK || (a_ == 1 && r.box[3] - r.box[1] + 1 < thickness / 4 &&
+                                  2 * (r.box[2] - r.box[0] + 1) < thickness)) {
             slot = -2;
             return -1;
         }
