@@ -24,16 +24,16 @@
  * way within it and better; a piece reading as small punctuation is never cut (strokes of a
  * character read as a colon). The pieces stay undecided, so the final joins still see them.
  *
- * Down a column (a column touching from end to end is one run) the pass does more: every piece
- * costs besides a quarter of the column's thickness read at the limit (a character is not cut
- * into strokes that each read a little better); the rows where a bar across the column begins
- * or ends are cut places (a dash touching the digit after it), and a piece of a few rows
- * narrower than half the column is refused (a stroke of a hanzi); a stretch between cut places
- * longer than any piece has its middle rows as cut places, each leaving its row out (two
- * characters meeting with no low point); and what still reads worse than the limit after the
- * run is cut anew, or not, is cut anew in a window of its own with the box before and after
- * it, the inner edges moved a few rows. Across a line these rules found Latin letters and
- * digits in pieces that read too well, and stay off.
+ * Every piece costs besides a quarter of the line's thickness read at the limit, so that a
+ * character is not cut into strokes that each read a little better. Down a column (a column
+ * touching from end to end is one run) the pass does more: the rows where a bar across the
+ * column begins or ends are cut places (a dash touching the digit after it), and a piece of a
+ * few rows narrower than half the column is refused (a stroke of a hanzi); a stretch between
+ * cut places longer than any piece has its middle rows as cut places, each leaving its row out
+ * (two characters meeting with no low point); and what still reads worse than the limit after
+ * the run is cut anew, or not, is cut anew in a window of its own with the box before and
+ * after it, the inner edges moved a few rows. Across a line these rules found Latin letters
+ * and digits in pieces that read too well, and stay off.
  */
 #include <algorithm>
 #include <cstring>
