@@ -32,8 +32,9 @@
  * cut places longer than any piece has its middle rows as cut places, each leaving its row out
  * (two characters meeting with no low point); and what still reads worse than the limit after
  * the run is cut anew, or not, is cut anew in a window of its own with the box before and
- * after it, the inner edges moved a few rows. Across a line these rules found Latin letters
- * and digits in pieces that read too well, and stay off.
+ * after it, the inner edges moved a few rows. Across a line the middle cut places cut Latin
+ * digits of telephone lines into pieces that read too well, and a window read a touching dash
+ * as ￣: they stay off there.
  */
 #include <algorithm>
 #include <cstring>
