@@ -29,20 +29,22 @@ namespace {
 
 using eng::firstCode;
 
-constexpr uint16_t kOne = 0xA3B1;        /* １ */
-constexpr uint16_t kNine = 0xA3B9;       /* ９ */
-constexpr uint16_t kMinus = 0xA3AD;      /* － */
-constexpr uint16_t kLongVowel = 0xA960;  /* ー */
-constexpr uint16_t kEmDash = 0xA1AA;     /* — */
-constexpr uint16_t kEnDash = 0xA843;     /* – */
-constexpr uint16_t kLowLine = 0xA3DF;    /* ＿ */
-constexpr uint16_t kIchi = 0xD2BB;       /* 一 */
-constexpr uint16_t kColon = 0xA3BA;      /* ： */
-constexpr uint16_t kSmallColon = 0xA973; /* ﹕ */
-constexpr uint16_t kFullStop = 0xA3AE;   /* ． */
-constexpr uint16_t kSmallO = 0xA3EF;     /* ｏ */
-constexpr uint16_t kSlash = 0xA3AF;      /* ／ */
-constexpr uint16_t kInfinity = 0xA1DE;   /* ∞ */
+constexpr uint16_t kOne = 0xA3B1;          /* １ */
+constexpr uint16_t kNine = 0xA3B9;         /* ９ */
+constexpr uint16_t kMinus = 0xA3AD;        /* － */
+constexpr uint16_t kLongVowel = 0xA960;    /* ー */
+constexpr uint16_t kEmDash = 0xA1AA;       /* — */
+constexpr uint16_t kEnDash = 0xA843;       /* – */
+constexpr uint16_t kLowLine = 0xA3DF;      /* ＿ */
+constexpr uint16_t kIchi = 0xD2BB;         /* 一 */
+constexpr uint16_t kColon = 0xA3BA;        /* ： */
+constexpr uint16_t kSmallColon = 0xA973;   /* ﹕ */
+constexpr uint16_t kFullStop = 0xA3AE;     /* ． */
+constexpr uint16_t kSmallO = 0xA3EF;       /* ｏ */
+constexpr uint16_t kSlash = 0xA3AF;        /* ／ */
+constexpr uint16_t kInfinity = 0xA1DE;     /* ∞ */
+constexpr uint16_t kVerticalLine = 0xA3FC; /* ｜ */
+constexpr uint16_t kOverLine = 0xA3FE;     /* ￣ */
 
 // C, M, O, P, S, U, V, W, X and Z look the same in both cases (P holds 2; only nonzero
 // matters).
@@ -176,6 +178,30 @@ void dashPositionRules(RECG *r, const Neighbours &nb, const LINE_FLD *line) {
         SetCand(r, kMinus);
     } else if (c == kLongVowel) {
         SetCand(r, kEmDash);
+    }
+}
+
+// Stage 2 down a column. Set vertically, a dash along the text (a long vowel, a dash between
+// words) is a vertical stroke, and a horizontal bar is a minus or the hanzi 一 wherever it sits
+// in its cell: a bar wider than tall read as a dash, a low or high line or 一 between two narrow
+// characters (digits of a number) is the minus, a dash read on a tall
+// stroke between two katakana the long vowel, the long vowel elsewhere the dash.
+void dashPositionRulesV(RECG *r, const Neighbours &nb) {
+    const uint16_t c = firstCode(r);
+    if (!isUnderlineDash(c) && c != kOverLine && c != kVerticalLine) return;
+    const int32_t width = r->box[2] - r->box[0] + 1;
+    const int32_t height = r->box[3] - r->box[1] + 1;
+    const uint16_t p = codeOf(nb.before);
+    const uint16_t n = codeOf(nb.after);
+    const bool both = nb.before != nullptr && nb.after != nullptr;
+    if (width >= height) {
+        if (c != kVerticalLine && both && isNarrow(p) && isNarrow(n)) SetCand(r, kMinus);
+    } else if (height >= 2 * width) {
+        if (both && isKatakana(p) && isKatakana(n)) {
+            SetCand(r, kLongVowel);
+        } else if (c == kLongVowel) {
+            SetCand(r, kEmDash);
+        }
     }
 }
 
@@ -314,7 +340,11 @@ int visit(RECG **pos, int direction, LINE_FLD *line) {
     const RECG *head = line->Rrp;
     RECG *r = *pos;
     if (!codeRules(r, neighboursOf(r, head))) return ENG_OK;
-    if (direction == 0) dashPositionRules(r, neighboursOf(r, head), line);
+    if (direction == 0) {
+        dashPositionRules(r, neighboursOf(r, head), line);
+    } else {
+        dashPositionRulesV(r, neighboursOf(r, head));
+    }
     const uint8_t kind = kindByte(r);
     if (isNumberKind(kind)) return numberKindRules(pos, direction, line);
     if (kind == KIND_MAIL) return mailKindRules(pos, direction, line, head);

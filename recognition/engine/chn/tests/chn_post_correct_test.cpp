@@ -44,6 +44,16 @@ std::string row(const std::vector<std::string> &glyphs, const std::string &attrs
     return out;
 }
 
+// A vertical field of a column 20 wide: before (20 high), the middle mark (a bar across the
+// column 3 rows high, or a stroke 4 wide and 20 high when tall) and after (none when empty).
+std::string column(const std::string &before, const std::string &mark, const std::string &after,
+                   bool tall = false) {
+    std::string out = at(0, 0, 19, 19, before + ":300 kind=7");
+    out += tall ? at(8, 22, 11, 41, mark + " kind=7") : at(0, 30, 19, 32, mark + " kind=7");
+    if (!after.empty()) out += at(0, 44, 19, 63, after + ":300 kind=7");
+    return fieldOf(out, "v");
+}
+
 TEST_F(ChnPostCorrect, RewritesByCodePositionAndKind) {
     struct Case {
         const char *name;
@@ -80,6 +90,17 @@ TEST_F(ChnPostCorrect, RewritesByCodePositionAndKind) {
              row({"张"}) + at(20, 13, 39, 16, "ー:300 kind=7") + at(40, 0, 59, 29, "李:300 kind=7"),
              "v"),
          "张ー李"},
+        // Set vertically a dash along the text is a vertical stroke: a bar across the column
+        // between digits is the minus however it was read, between hanzi it stays; a long vowel
+        // read on a tall stroke stays between katakana and is the dash elsewhere.
+        {"vertical: 一 between digits", column("１", "一:300", "２"), "１－２"},
+        {"vertical: ￣ between digits", column("１", "￣:300", "２"), "１－２"},
+        {"vertical: ＿ between digits", column("１", "＿:300", "２"), "１－２"},
+        {"vertical: 一 between hanzi", column("张", "一:300", "李"), "张一李"},
+        {"vertical: bar after a digit at the end", column("１", "一:300", ""), "１一"},
+        {"vertical: long vowel between katakana", column("ア", "ー:300", "ア", true), "アーア"},
+        {"vertical: long vowel between hanzi", column("张", "ー:300", "李", true), "张—李"},
+        {"vertical: stroke between digits stays", column("１", "｜:300", "２", true), "１｜２"},
         // Number kinds.
         {"ｇ in a number", fieldOf(row({"１", "ｇ"}, "kind=U")), "１９"},
         {"ト in a number", fieldOf(row({"１", "ト", "２"}, "kind=U")), "１１－２"},

@@ -229,19 +229,14 @@ TEST_F(ChnRenderedLines, TouchingLinesComeOutWithTheirCodes) {
     }
 }
 
-// The address and the telephone number set vertically with touching characters. Disabled
-// while all four fail:
-// - the address: the column touches from end to end, and the run holding 淀 and 区 (cut at
-//   236/237 by the tall-box passes, 淀 reading 1450) lies in a column whose other characters
-//   read well, so the column's best way over its own edges reads within the line's limit on
-//   average and the run is not cut anew; cutting it anew whenever a way reads better cut
-//   strokes off hanzi on the card sets of held-out faces (责任公司 read 责任：公司);
-// - the telephone number: every digit can be cut and read right, but the dash, a bar as wide
-//   as the column, reads 一 by the line's size rule for dashes and stays so, the
-//   post-correction's dash rules being those of horizontal fields; in the Sans face besides,
-//   ７ and ８ meet where ７'s stem ends on ８'s top and no valley of the row counts lies
-//   there, so the cut falls ten rows into ８ (７ reads 2379, ８ 2295).
-TEST_F(ChnRenderedLines, DISABLED_TouchingColumnsComeOutWithTheirCodes) {
+// The address and the telephone number set vertically with touching characters, in both faces.
+// The column touches from end to end: what the column's cut leaves reading poorly is cut anew
+// in a window of its own with the boxes beside it, the edges moved a few rows (淀 and 区 cut
+// six rows off, the dot of 市 in 京's box); the dash, a bar as wide as the column touching ８,
+// is a piece of its own at the bar's edge, and the post-correction makes it the minus between
+// digits; in the Sans face ７ meets ８ with no low point between them, and the rows of that
+// stretch are tried as cut places, the row they share left out of both.
+TEST_F(ChnRenderedLines, TouchingColumnsComeOutWithTheirCodes) {
     for (const char *family : {"Noto Sans CJK SC", "Noto Serif CJK SC"}) {
         for (const char *text : {"北京市海淀区中关村大街１号", "０１０－８２３４５６７８"}) {
             bool skipped = false;

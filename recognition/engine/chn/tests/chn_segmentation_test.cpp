@@ -645,6 +645,92 @@ TEST_F(ChnSegmentation, TouchingRunIsCutAnewWhereItsPiecesReadBest) {
     }
 }
 
+// A column of five blocks touching end to end (one blank row between them) whose middle two
+// the earlier stages cut six rows off, so that both read poorly while the others read well:
+// over the whole run the boxes' own edges read within the line's limit on average, and down a
+// column the two are cut anew in a window with the box before and after them, each block of the
+// window a box of its own again, the first box left as it was. Across a line the same run is
+// left alone.
+TEST_F(ChnSegmentation, PoorBoxesOfALongColumnAreCutAnewInAWindow) {
+    auto across = [](const Box &b) { return Box{b[1], b[0], b[3], b[2]}; };
+    for (const bool vertical : {true, false}) {
+        SCOPED_TRACE(vertical ? "down a column" : "across a line");
+        chntest::resetScript();
+        chntest::script().otherwise = Reading{{kHanzi}, {2500}};
+        chntest::TestPage page(400, 400);
+        LINE_FLD *line = newLine(40, 40);
+        std::vector<Box> blocks;
+        for (int32_t i = 0; i < 5; ++i) {
+            const Box b{100 + 40 * i, kTop, 100 + 40 * i + 38, kBottom};
+            blocks.push_back(vertical ? across(b) : b);
+            page.fill(blocks.back()[0], blocks.back()[1], blocks.back()[2], blocks.back()[3]);
+            chntest::script().byBox[blocks.back()] = Reading{{kHanzi}, {300}};
+        }
+        const std::pair<int32_t, int32_t> left[] = {
+            {100, 139}, {140, 179}, {180, 225}, {226, 259}, {260, 298}};
+        for (size_t i = 0; i < 5; ++i) {
+            const int16_t dist = i == 2 || i == 3 ? 1000 : 300;
+            if (vertical) {
+                add(line, kTop, kBottom, kHanzi, dist, left[i].first, left[i].second);
+            } else {
+                add(line, left[i].first, left[i].second, kHanzi, dist);
+            }
+        }
+        // The poor boxes read the same through the cache (trimmed to their ink).
+        for (const Box &b : {Box{180, kTop, 225, kBottom}, Box{226, kTop, 258, kBottom}}) {
+            chntest::script().byBox[vertical ? across(b) : b] = Reading{{kHanzi}, {1000}};
+        }
+        const std::vector<Box> before = boxes(line);
+        freeRecgList(&segKeptRecgList);
+        ASSERT_EQ(recutTouchingRuns_CHN(line, &page.pict, vertical ? 1 : 0), ENG_OK);
+        // Down a column the window is the second to the fifth box: the first keeps its own.
+        std::vector<Box> expected = before;
+        if (vertical) std::copy(blocks.begin() + 1, blocks.end(), expected.begin() + 1);
+        EXPECT_EQ(boxes(line), expected) << chntest::describeLine(line);
+        freeRecgList(&segKeptRecgList);
+    }
+}
+
+// Down a column, a bar nearly as wide as the column touching a narrower block below it (a dash
+// on a digit) is cut off at the bar's edge and read as a piece of its own; a short bar narrower
+// than half the column is a stroke of a character and never a piece, though a blank row parts it
+// from the block.
+TEST_F(ChnSegmentation, BarAcrossAColumnIsAPieceOfItsOwn) {
+    struct Row {
+        Box bar;
+        int32_t blockTop;
+        bool cut;
+    };
+    const Row rows[] = {
+        {{22, 100, 57, 102}, 103, true},
+        {{35, 100, 44, 102}, 104, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(testing::Message() << "bar " << row.bar[0] << ".." << row.bar[2]);
+        chntest::resetScript();
+        chntest::script().otherwise = Reading{{kHanzi}, {2500}};
+        chntest::TestPage page(400, 400);
+        LINE_FLD *line = newLine(40, 40);
+        const Box above{kTop, 60, kBottom, 98}, block{34, row.blockTop, 46, 140};
+        for (const Box &b : {above, row.bar, block}) page.fill(b[0], b[1], b[2], b[3]);
+        chntest::script().byBox[above] = Reading{{kHanzi}, {300}};
+        chntest::script().byBox[row.bar] = Reading{{kIdeoOne}, {100}};
+        chntest::script().byBox[block] = Reading{{kDigit8}, {300}};
+        add(line, kTop, kBottom, kHanzi, 300, 60, 99);
+        add(line, 22, 57, kHanzi, 2000, 100, 140);
+        const std::vector<Box> before = boxes(line);
+        freeRecgList(&segKeptRecgList);
+        ASSERT_EQ(recutTouchingRuns_CHN(line, &page.pict, 1), ENG_OK);
+        if (row.cut) {
+            EXPECT_EQ(boxes(line), (std::vector<Box>{above, row.bar, block}))
+                << chntest::describeLine(line);
+        } else {
+            EXPECT_EQ(boxes(line), before) << chntest::describeLine(line);
+        }
+        freeRecgList(&segKeptRecgList);
+    }
+}
+
 // A line read as hanzi, or as single-byte codes, counts its boxes full-size; digits do not.
 TEST_F(ChnSegmentation, SizeEstimateCountsFullSizeCodes) {
     for (const auto &[code, fullSize] :
