@@ -3,13 +3,17 @@
  *
  *   Table mode          joinOverlappingLinesTableH, joinOverlappingLinesTableV
  *   Large boxes         attachLineSizeLargeBoxesH, attachLineSizeLargeBoxesV
+ *   Split rows          linesAreStackedHalvesH, linesAreStackedHalvesV,
+ *                       joinStackedHalfLinesH, joinStackedHalfLinesV
  *
  * In a table, pieces of one character stacked above each other (accents, the strokes of an
  * equals sign) become one line while their joint height stays under a character. Elsewhere a
  * large box of about a line's size standing beside the line (a long dash, a wide bold word
  * labelled as one component) is given back to it, with the lines that then line up.
  */
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "box_ring.h"
 #include "common_boxes.h"
@@ -136,6 +140,73 @@ int attachLargeBoxes(LayoutContext *ctx) {
     return ENG_OK;
 }
 
+// One member of a line seen along the writing (lo, hi) and across it, with its line.
+struct StackPiece {
+    int32_t lo, hi, acrossLo, acrossHi;
+    int side;
+};
+
+template <bool V>
+bool stackedHalves(const COMP_BOX *a, const COMP_BOX *b) {
+    using A = LineAxis<V>;
+    if (countBoxList(a->memberList) == 0 || countBoxList(b->memberList) == 0) return false;
+    // a before b across the writing (above it; V: right of it).
+    if (V ? a->box[2] < b->box[2] : a->box[1] > b->box[1]) std::swap(a, b);
+    const int64_t gap = A::beyond(a->box, b->box) - 1;
+    const int64_t joint = int64_t{std::max(A::acrossHi(a->box), A::acrossHi(b->box))} -
+                          std::min(A::acrossLo(a->box), A::acrossLo(b->box)) + 1;
+    if (gap < 0 || 8 * gap > joint) return false;
+    const int64_t shared = int64_t{std::min(A::alongHi(a->box), A::alongHi(b->box))} -
+                           std::max(A::alongLo(a->box), A::alongLo(b->box)) + 1;
+    if (4 * shared < 3 * int64_t{std::max(A::length(a->box), A::length(b->box))}) return false;
+    std::vector<StackPiece> pieces;
+    for (int side = 0; side < 2; ++side) {
+        const COMP_BOX *head = (side == 0 ? a : b)->memberList;
+        for (const COMP_BOX *m = head->next; m != head; m = m->next) {
+            pieces.push_back({A::alongLo(m->box), A::alongHi(m->box), A::acrossLo(m->box),
+                              A::acrossHi(m->box), side});
+        }
+    }
+    std::sort(pieces.begin(), pieces.end(),
+              [](const StackPiece &x, const StackPiece &y) { return x.lo < y.lo; });
+    // The characters are the runs of pieces overlapping along the writing: each holds pieces of
+    // both lines and is about as long as it is high.
+    for (size_t i = 0; i < pieces.size();) {
+        StackPiece cell = pieces[i];
+        bool sides[2] = {false, false};
+        for (; i < pieces.size() && pieces[i].lo <= cell.hi; ++i) {
+            const StackPiece &p = pieces[i];
+            cell.hi = std::max(cell.hi, p.hi);
+            cell.acrossLo = std::min(cell.acrossLo, p.acrossLo);
+            cell.acrossHi = std::max(cell.acrossHi, p.acrossHi);
+            sides[p.side] = true;
+        }
+        const int64_t length = int64_t{cell.hi} - cell.lo + 1;
+        const int64_t size = int64_t{cell.acrossHi} - cell.acrossLo + 1;
+        if (!sides[0] || !sides[1] || 4 * size < 3 * length || 4 * length < 3 * size) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Pairs of lines that are stacked halves join, the walk starting again after each join.
+template <bool V>
+int joinStackedHalves(LayoutContext *ctx) {
+    if (ctx == nullptr || countBoxList(ctx->compList) < 2) return ENG_OK;
+    COMP_BOX *head = ctx->compList;
+    for (COMP_BOX *r = head->next; r != head; r = r->next) {
+        for (COMP_BOX *q = r->next; q != head; q = q->next) {
+            if (!stackedHalves<V>(r, q)) continue;
+            widen(r->box, q->box);
+            int status = mergeGroupInto(q, r);
+            if (status == ENG_OK) status = sortLineMembers<V>(r);
+            if (status != ENG_OK) return status;
+            q = r;
+        }
+    }
+    return ENG_OK;
+}
 }  // namespace
 
 /*
@@ -169,4 +240,38 @@ int attachLineSizeLargeBoxesH(LayoutContext *ctx) {
 }
 int attachLineSizeLargeBoxesV(LayoutContext *ctx) {
     return attachLargeBoxes<true>(ctx);
+}
+
+/*
+ * linesAreStackedHalvesH, linesAreStackedHalvesV
+ *   in:     a, b, two line groups with their members (either order)
+ *   Return: whether they are the upper and lower parts (V: the right and left parts) of one row
+ *           (V: column) of characters
+ * Notes:
+ *   1. The white gap between them is at most an eighth of their joint height (V: width), and
+ *      they share at least three quarters of the longer one's length.
+ *   2. Their members, taken together and cut into runs that overlap along the writing, give
+ *      characters that each hold members of both lines and are about square (each side at
+ *      least three quarters of the other). Two lines of whole characters make characters twice
+ *      as high as wide, or runs spanning several characters where their characters do not
+ *      stand one above the other.
+ */
+bool linesAreStackedHalvesH(const COMP_BOX *a, const COMP_BOX *b) {
+    return stackedHalves<false>(a, b);
+}
+bool linesAreStackedHalvesV(const COMP_BOX *a, const COMP_BOX *b) {
+    return stackedHalves<true>(a, b);
+}
+
+/*
+ * joinStackedHalfLinesH, joinStackedHalfLinesV
+ *   in/out: ctx, its compList of lines: every pair of stacked halves (linesAreStackedHalvesH,
+ *           V) joined into the earlier line of the list, whose members are sorted again
+ *   Return: 1; -111 from a member move or sort
+ */
+int joinStackedHalfLinesH(LayoutContext *ctx) {
+    return joinStackedHalves<false>(ctx);
+}
+int joinStackedHalfLinesV(LayoutContext *ctx) {
+    return joinStackedHalves<true>(ctx);
 }
