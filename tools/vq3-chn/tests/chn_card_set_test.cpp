@@ -270,18 +270,16 @@ TEST_F(ChineseCardSet, EveryLineIsAFieldAndColumnsReadTopToBottom) {
 
 // Each printed line is found as one field of one line, in its writing direction, its box within
 // a few pixels of the printed ink; a vertical card's columns read exactly as printed.
-// Disabled while three lines of seed 2 are left (every other field box lies on its printed
-// line's box to the pixel):
-// - the two-character title 总监, whose characters stand in separate upper and lower parts,
-//   comes out as two lines of half characters (see the next test);
+// Disabled while three vertical name columns of seed 2 are left (every other field box lies on
+// its printed line's box to the pixel):
 // - the field box of two vertical name columns stops 19 pixels above the last character's
 //   bottom stroke (萱, read as 菅): the stroke stands apart, 136 x 10 pixels, and the page box
 //   set drops it as a long line box (at least five typical box widths long, aspect above 10)
 //   before any region is made;
 // - 天 reads as 夭 in a vertical name column: the CJK classifier itself puts 夭 first on the
 //   character's ink box (657 against 718; boxes some pixels larger or smaller put 天 first).
-// The split-line merge, the long line boxes and the box reading are the base layout's as this
-// build runs them unchanged.
+// The long line boxes and the box reading are the base layout's as this build runs them
+// unchanged.
 TEST_F(ChineseCardSet, DISABLED_FieldsHugThePrintedLinesAndColumnsReadAsPrinted) {
     ASSERT_EQ(cards_.size(), 8u);
     int horizontal = 0, vertical = 0;
