@@ -36,7 +36,7 @@
  *                       joinLinesClosingPassV, joinOverlappingLinesTableH,
  *                       joinOverlappingLinesTableV, attachLineSizeLargeBoxesH,
  *                       attachLineSizeLargeBoxesV, linesAreStackedHalvesH,
- *                       linesAreStackedHalvesV, joinStackedHalfLinesH, joinStackedHalfLinesV
+ *                       joinStackedHalfLinesH
  *   Small boxes         chooseLineForBox
  *   Line measures       estimateHLineHeight, estimateVLineWidth, estimateHLineSpacing,
  *                       estimateVLineSpacing
@@ -266,12 +266,10 @@ int joinOverlappingLinesTableV(COMP_BOX **list, int32_t size);
 /* Large boxes of a line's size beside it given to the line. */
 int attachLineSizeLargeBoxesH(LayoutContext *ctx);
 int attachLineSizeLargeBoxesV(LayoutContext *ctx);
-/* Two lines that are the halves of one row of split characters (V: one column). */
+/* Two lines that are the upper and lower halves of one row of split characters. */
 bool linesAreStackedHalvesH(const COMP_BOX *a, const COMP_BOX *b);
-bool linesAreStackedHalvesV(const COMP_BOX *a, const COMP_BOX *b);
 /* Every such pair of compList's lines joined. */
 int joinStackedHalfLinesH(LayoutContext *ctx);
-int joinStackedHalfLinesV(LayoutContext *ctx);
 
 /* ---- Small boxes (small_box_line.cpp) ---- */
 

@@ -363,8 +363,8 @@ int groupLines(LayoutContext *ctx, int32_t base, bool split) {
         status = V ? attachLineSizeLargeBoxesV(ctx) : attachLineSizeLargeBoxesH(ctx);
     }
     if (status != ENG_OK) return status;
-    if (eng::layoutBuildForm().stackedHalfLines && !isLatinLayout(ctx->fmode)) {
-        status = V ? joinStackedHalfLinesV(ctx) : joinStackedHalfLinesH(ctx);
+    if (!V && eng::layoutBuildForm().stackedHalfLines && !isLatinLayout(ctx->fmode)) {
+        status = joinStackedHalfLinesH(ctx);
         if (status != ENG_OK) return status;
     }
     return sortLineOrder<V>(ctx->compList);
@@ -386,8 +386,8 @@ int groupLines(LayoutContext *ctx, int32_t base, bool split) {
  *   2. A build whose layout form gathers a character's stacked pieces (stackedPiecesH) does so
  *      on the new groups before the first pass (horizontal writing).
  *   3. A build whose layout form asks for it (stackedHalfLines) joins, outside Latin mode, the
- *      two lines of a row whose characters are all split into an upper and a lower part (V: a
- *      column split into right and left parts) last (joinStackedHalfLinesH, V).
+ *      two lines of a row whose characters are all split into an upper and a lower part last
+ *      (joinStackedHalfLinesH; horizontal writing).
  */
 int groupCharsIntoLinesH(LayoutContext *ctx, int32_t gapBase) {
     return groupLines<false>(ctx, gapBase, false);

@@ -302,12 +302,6 @@ TreeRow lineOf(const std::vector<std::array<int, 4>> &members) {
     return enginetest::groupOf(rows);
 }
 
-// The same rectangles with x and y swapped: a column where the line was a row.
-std::vector<std::array<int, 4>> transposed(std::vector<std::array<int, 4>> members) {
-    for (auto &m : members) m = {m[1], m[0], m[3], m[2]};
-    return members;
-}
-
 std::vector<std::array<int, 4>> shifted(std::vector<std::array<int, 4>> members, int dx, int dy) {
     for (auto &m : members) m = {m[0] + dx, m[1] + dy, m[2] + dx, m[3] + dy};
     return members;
@@ -357,18 +351,10 @@ TEST(LineGrouping, StackedHalvesOfOneRow) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        for (const bool vertical : {false, true}) {
-            COMP_BOX *list = nullptr;
-            ASSERT_TRUE(enginetest::addTrees(&list, {lineOf(vertical ? transposed(c.a) : c.a),
-                                                     lineOf(vertical ? transposed(c.b) : c.b)}));
-            const COMP_BOX *a = list->next, *b = a->next;
-            EXPECT_EQ(vertical ? linesAreStackedHalvesV(a, b) : linesAreStackedHalvesH(a, b),
-                      c.stacked)
-                << (vertical ? "columns" : "rows");
-            // Along the other axis the pair is two lines side by side.
-            EXPECT_FALSE(vertical ? linesAreStackedHalvesH(a, b) : linesAreStackedHalvesV(a, b));
-            freeBoxList(&list);
-        }
+        COMP_BOX *list = nullptr;
+        ASSERT_TRUE(enginetest::addTrees(&list, {lineOf(c.a), lineOf(c.b)}));
+        EXPECT_EQ(linesAreStackedHalvesH(list->next, list->next->next), c.stacked);
+        freeBoxList(&list);
     }
 }
 
@@ -388,13 +374,6 @@ TEST(LineGrouping, StackedHalvesJoinAsOneLine) {
     std::vector<int> lefts;
     for (const COMP_BOX *m = members->next; m != members; m = m->next) lefts.push_back(m->box[0]);
     EXPECT_EQ(lefts, (std::vector<int>{145, 154, 161, 192, 211, 216, 229, 237}));
-
-    // Columns: the same with x and y swapped.
-    freeBoxList(&region.ctx.compList);
-    ASSERT_TRUE(enginetest::addTrees(&region.ctx.compList, {lineOf(transposed(kUpperHalves)),
-                                                            lineOf(transposed(kLowerHalves))}));
-    EXPECT_EQ(joinStackedHalfLinesV(&region.ctx), 1);
-    EXPECT_EQ(shapes(region.ctx.compList), (std::vector<LineShape>{{{364, 145, 424, 270}, 8}}));
 }
 
 #ifdef VQ_FAULT_INJECTION
