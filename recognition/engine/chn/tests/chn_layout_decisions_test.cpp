@@ -298,16 +298,19 @@ TEST_F(ChnLayoutDecisions, StackedColumnsMergeInTopOrder) {
 }
 
 // Two characters each set as an upper and a lower part with a white row through both, as
-// components: the split line grouping of this build gives one line of both halves; in Latin
-// mode the halves stay two lines.
+// components: the upper parts (a wide piece, three strokes), then the lower ones (a dot, a
+// hook, a dot; a wide base).
+const std::vector<BoxRow> kSplitRowPieces = {
+    {154, 64, 195, 98},   {216, 67, 220, 93},   {229, 64, 233, 95},   {237, 64, 269, 95},
+    {145, 105, 155, 121}, {161, 100, 193, 124}, {192, 104, 204, 120}, {211, 100, 270, 123}};
+
+// The split line grouping of this build gives the split row as one line of both halves; in
+// Latin mode the halves stay two lines.
 TEST_F(ChnLayoutDecisions, RowOfSplitCharactersGroupsAsOneLine) {
-    const std::vector<BoxRow> pieces = {
-        {154, 64, 195, 98},   {216, 67, 220, 93},   {229, 64, 233, 95},   {237, 64, 269, 95},
-        {145, 105, 155, 121}, {161, 100, 193, 124}, {192, 104, 204, 120}, {211, 100, 270, 123}};
     for (const bool latin : {false, true}) {
         SCOPED_TRACE(latin ? "Latin mode" : "hanzi");
         freeBoxList(&ctx_.compList);
-        for (const BoxRow &p : pieces) enginetest::addBox(&ctx_.compList, p);
+        for (const BoxRow &p : kSplitRowPieces) enginetest::addBox(&ctx_.compList, p);
         ctx_.fmode.charKind = latin ? 1 : 0;
         ctx_.charW = ctx_.charH = 24;  // as measured from the halves
         ASSERT_EQ(groupCharsIntoLinesSplitH(&ctx_, 24 * 20), 1);
@@ -348,6 +351,31 @@ TEST_F(ChnLayoutDecisions, StackedColumnsSortOutOfMemory) {
     EXPECT_GT(refusals, 0);
     EXPECT_EQ(countBoxList(blocks->next->memberList), 2);
     freeBoxList(&blocks);
+}
+// The grouping of the split row gives -111 at every refused allocation and one line of all
+// eight pieces once nothing is refused.
+TEST_F(ChnLayoutDecisions, RowOfSplitCharactersOutOfMemory) {
+    // Warm the pool so that the pieces set out in each run take nodes already there.
+    COMP_BOX *warm = nullptr;
+    for (int i = 0; i < 64; ++i) appendBoxNode(&warm);
+    freeBoxList(&warm);
+    int refusals = 0;
+    const int16_t status = vqtest::runUntilNoRefusal(
+        400, 1,
+        [&] {
+            freeBoxList(&ctx_.compList);
+            for (const BoxRow &p : kSplitRowPieces) enginetest::addBox(&ctx_.compList, p);
+            ctx_.charW = ctx_.charH = 24;
+            return static_cast<int16_t>(groupCharsIntoLinesSplitH(&ctx_, 24 * 20));
+        },
+        [&](int16_t s, long n) {
+            ++refusals;
+            EXPECT_EQ(s, ENG_ERR_MEMORY) << "refusal " << n;
+        });
+    EXPECT_EQ(status, 1);
+    EXPECT_GT(refusals, 0);
+    ASSERT_EQ(countBoxList(ctx_.compList), 1);
+    EXPECT_EQ(countBoxList(ctx_.compList->next->memberList), 8);
 }
 #endif
 
