@@ -327,6 +327,11 @@ struct LayoutBuildForm {
      * stands for a character). The list is sorted by top first; a box with members takes the
      * members of what it gathers. Allocates nothing; 1. */
     int (*stackedPiecesH)(COMP_BOX *head) = nullptr;
+    /* Horizontal line grouping outside Latin mode joins the two lines that a row of characters
+     * split through every character into upper and lower parts gives (joinStackedHalfLinesH).
+     * A script whose characters are square and often built of an upper and a lower part sets
+     * it (false: the lines stay as grouped). */
+    bool stackedHalfLines = false;
     /* The virtual-resolution probe: every piece of one character gathered into one box, those
      * side by side too, before it measures the characters (null: as estimateCharSize finds
      * them). Allocates nothing; 1. */

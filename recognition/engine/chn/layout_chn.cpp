@@ -59,10 +59,12 @@ int readLayoutBox_CHN(CPict *page, RECG *recg) {
                                : recognizeBoxByDictionary(page, recg, nullptr);
 }
 
-// The layout as a whole: minimum component size 28, and the specks a labelling drops erased
-// from the image it labels.
+// The layout as a whole: minimum component size 28, the specks a labelling drops erased from
+// the image it labels, and the two lines of a row of hanzi each split into an upper and a lower
+// part (思 as 田 over 心, 台 as 厶 over 口, with white through the whole row) joined again.
 const eng::LayoutBuildForm &eng::layoutBuildForm() {
-    static constexpr LayoutBuildForm kChnLayoutForm = {28, 0};
+    static constexpr LayoutBuildForm kChnLayoutForm = {
+        .minCompSpan = 28, .keepDropped = 0, .stackedHalfLines = true};
     return kChnLayoutForm;
 }
 

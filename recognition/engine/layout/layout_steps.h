@@ -35,7 +35,8 @@
  *                       groupCharsPassSplitH, groupCharsPassSplitV, joinLinesClosingPassH,
  *                       joinLinesClosingPassV, joinOverlappingLinesTableH,
  *                       joinOverlappingLinesTableV, attachLineSizeLargeBoxesH,
- *                       attachLineSizeLargeBoxesV
+ *                       attachLineSizeLargeBoxesV, linesAreStackedHalvesH,
+ *                       joinStackedHalfLinesH
  *   Small boxes         chooseLineForBox
  *   Line measures       estimateHLineHeight, estimateVLineWidth, estimateHLineSpacing,
  *                       estimateVLineSpacing
@@ -265,6 +266,10 @@ int joinOverlappingLinesTableV(COMP_BOX **list, int32_t size);
 /* Large boxes of a line's size beside it given to the line. */
 int attachLineSizeLargeBoxesH(LayoutContext *ctx);
 int attachLineSizeLargeBoxesV(LayoutContext *ctx);
+/* Two lines that are the upper and lower halves of one row of split characters. */
+bool linesAreStackedHalvesH(const COMP_BOX *a, const COMP_BOX *b);
+/* Every such pair of compList's lines joined. */
+int joinStackedHalfLinesH(LayoutContext *ctx);
 
 /* ---- Small boxes (small_box_line.cpp) ---- */
 

@@ -363,6 +363,10 @@ int groupLines(LayoutContext *ctx, int32_t base, bool split) {
         status = V ? attachLineSizeLargeBoxesV(ctx) : attachLineSizeLargeBoxesH(ctx);
     }
     if (status != ENG_OK) return status;
+    if (!V && eng::layoutBuildForm().stackedHalfLines && !isLatinLayout(ctx->fmode)) {
+        status = joinStackedHalfLinesH(ctx);
+        if (status != ENG_OK) return status;
+    }
     return sortLineOrder<V>(ctx->compList);
 }
 
@@ -381,6 +385,9 @@ int groupLines(LayoutContext *ctx, int32_t base, bool split) {
  *      stacked fragments merged, otherwise the large boxes of line size given to lines.
  *   2. A build whose layout form gathers a character's stacked pieces (stackedPiecesH) does so
  *      on the new groups before the first pass (horizontal writing).
+ *   3. A build whose layout form asks for it (stackedHalfLines) joins, outside Latin mode, the
+ *      two lines of a row whose characters are all split into an upper and a lower part last
+ *      (joinStackedHalfLinesH; horizontal writing).
  */
 int groupCharsIntoLinesH(LayoutContext *ctx, int32_t gapBase) {
     return groupLines<false>(ctx, gapBase, false);

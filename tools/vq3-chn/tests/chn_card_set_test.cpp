@@ -172,7 +172,8 @@ bool sameButCase(const std::string &read, const std::string &printed) {
             i += n;
             if (n == 3 && static_cast<unsigned char>(ch[0]) == 0xEF) {
                 /* U+FF01..U+FF5E: fold the full-width letters to lower case, O and 0 to o. */
-                const unsigned cp = (0xFu << 12) | ((static_cast<unsigned char>(ch[1]) & 0x3F) << 6) |
+                const unsigned cp = (0xFu << 12) |
+                                    ((static_cast<unsigned char>(ch[1]) & 0x3F) << 6) |
                                     (static_cast<unsigned char>(ch[2]) & 0x3F);
                 const unsigned ascii = cp >= 0xFF01 && cp <= 0xFF5E ? cp - 0xFEE0 : 0;
                 if (ascii) {
@@ -222,8 +223,8 @@ protected:
             Card c;
             c.image = dir_ + stem + ".png";
             c.lines = readLines(dir_ + stem + ".lines");
-            c.portrait = readText(dir_ + stem + ".truth").find("# layout: vertical") !=
-                         std::string::npos;
+            c.portrait =
+                readText(dir_ + stem + ".truth").find("# layout: vertical") != std::string::npos;
             cards_.push_back(c);
         }
     }
@@ -269,18 +270,16 @@ TEST_F(ChineseCardSet, EveryLineIsAFieldAndColumnsReadTopToBottom) {
 
 // Each printed line is found as one field of one line, in its writing direction, its box within
 // a few pixels of the printed ink; a vertical card's columns read exactly as printed.
-// Disabled while three lines of seed 2 are left (every other field box lies on its printed
-// line's box to the pixel):
-// - the two-character title 总监, whose characters stand in separate upper and lower parts,
-//   comes out as two lines of half characters (see the next test);
+// Disabled while three vertical name columns of seed 2 are left (every other field box lies on
+// its printed line's box to the pixel):
 // - the field box of two vertical name columns stops 19 pixels above the last character's
 //   bottom stroke (萱, read as 菅): the stroke stands apart, 136 x 10 pixels, and the page box
 //   set drops it as a long line box (at least five typical box widths long, aspect above 10)
 //   before any region is made;
 // - 天 reads as 夭 in a vertical name column: the CJK classifier itself puts 夭 first on the
 //   character's ink box (657 against 718; boxes some pixels larger or smaller put 天 first).
-// The split-line merge, the long line boxes and the box reading are the base layout's as this
-// build runs them unchanged.
+// The long line boxes and the box reading are the base layout's as this build runs them
+// unchanged.
 TEST_F(ChineseCardSet, DISABLED_FieldsHugThePrintedLinesAndColumnsReadAsPrinted) {
     ASSERT_EQ(cards_.size(), 8u);
     int horizontal = 0, vertical = 0;
@@ -307,14 +306,10 @@ TEST_F(ChineseCardSet, DISABLED_FieldsHugThePrintedLinesAndColumnsReadAsPrinted)
 }
 
 // Every line of hanzi, digits and punctuation of each clean horizontal card reads exactly as
-// printed, its mail and URL lines with every character or its case twin.
-// Disabled while one line is left: on seed 2, 43 of the 44 lines of the four horizontal cards
-// read as printed; the two-character title 总监, whose characters stand in separate upper and
-// lower parts with a gap of a few pixels across both, comes out of the layout as two lines of
-// half characters. The title's region measures a line height of 24 pixels from the halves and
-// groups them as two blocks of one line each, so the split-line merge, which joins lines inside
-// one block (joint height below 130 % of the line height), never sees the 61-pixel pair.
-TEST_F(ChineseCardSet, DISABLED_CleanHorizontalCardsReadAsPrinted) {
+// printed, its mail and URL lines with every character or its case twin. Seed 2 holds a title
+// of two characters each set as an upper and a lower part with white rows through both (the
+// line grouping makes two lines of halves of it, which the layout joins again).
+TEST_F(ChineseCardSet, CleanHorizontalCardsReadAsPrinted) {
     int exact = 0, lines = 0;
     for (const Card &card : cards_) {
         if (card.portrait) continue;
@@ -329,14 +324,15 @@ TEST_F(ChineseCardSet, DISABLED_CleanHorizontalCardsReadAsPrinted) {
             ++lines;
         }
     }
-    std::printf("%d of %d lines read as printed\n", exact, lines);
+    EXPECT_EQ(exact, lines);
+    EXPECT_GE(lines, 40);
 }
 
 // A clean horizontal card turned by 90, 180 and 270 degrees comes upright (result 2, the angle
 // each turn needs, the three angles apart) and reads the same lines as the upright card.
 TEST_F(ChineseCardSet, TurnedCardComesUprightAndReadsTheSame) {
-    const auto card = std::find_if(cards_.begin(), cards_.end(),
-                                   [](const Card &c) { return !c.portrait; });
+    const auto card =
+        std::find_if(cards_.begin(), cards_.end(), [](const Card &c) { return !c.portrait; });
     ASSERT_NE(card, cards_.end());
     const std::vector<std::string> upright = allLines(readCard(card->image));
     ASSERT_FALSE(upright.empty());
@@ -344,17 +340,17 @@ TEST_F(ChineseCardSet, TurnedCardComesUprightAndReadsTheSame) {
     std::set<int> angles;
     for (int quarters = 1; quarters <= 3; ++quarters) {
         vqtest::Pict t = turned(grey, quarters);
-        const std::string path = vqtest::scratchPath("chn_turned_" + std::to_string(quarters) +
-                                                     ".png");
+        const std::string path =
+            vqtest::scratchPath("chn_turned_" + std::to_string(quarters) + ".png");
         ASSERT_TRUE(savePng(t, path));
         std::string output;
         const std::vector<Field> fields = readCard(path, &output, {"--rotate"});
         int result = -9, angle = -9;
         const size_t at = output.find("CLAutoRotate90_CHN: ");
         ASSERT_NE(at, std::string::npos) << output;
-        ASSERT_EQ(std::sscanf(output.c_str() + at, "CLAutoRotate90_CHN: %d, angle %d", &result,
-                              &angle),
-                  2);
+        ASSERT_EQ(
+            std::sscanf(output.c_str() + at, "CLAutoRotate90_CHN: %d, angle %d", &result, &angle),
+            2);
         EXPECT_EQ(result, 2) << quarters;
         if (quarters == 2) {
             EXPECT_EQ(angle, 180);
@@ -368,8 +364,8 @@ TEST_F(ChineseCardSet, TurnedCardComesUprightAndReadsTheSame) {
 // Specks of 2 x 2 pixels strewn over the paper of a clean card, away from its text, are below
 // the layout's minimum component: the card reads the same lines.
 TEST_F(ChineseCardSet, SpecksLeaveTheReadingAlone) {
-    const auto card = std::find_if(cards_.begin(), cards_.end(),
-                                   [](const Card &c) { return !c.portrait; });
+    const auto card =
+        std::find_if(cards_.begin(), cards_.end(), [](const Card &c) { return !c.portrait; });
     ASSERT_NE(card, cards_.end());
     const std::vector<std::string> clean = allLines(readCard(card->image));
     vqtest::Pict grey = loadGrey(card->image);
@@ -377,10 +373,11 @@ TEST_F(ChineseCardSet, SpecksLeaveTheReadingAlone) {
     int strewn = 0;
     for (int tries = 0; tries < 4000 && strewn < 400; ++tries) {
         const int32_t x = random.below(grey->width - 2), y = random.below(grey->height - 2);
-        const bool nearText = std::any_of(card->lines.begin(), card->lines.end(), [&](const Printed &p) {
-            return x > p.box.left - 20 && x < p.box.right + 20 && y > p.box.top - 20 &&
-                   y < p.box.bottom + 20;
-        });
+        const bool nearText =
+            std::any_of(card->lines.begin(), card->lines.end(), [&](const Printed &p) {
+                return x > p.box.left - 20 && x < p.box.right + 20 && y > p.box.top - 20 &&
+                       y < p.box.bottom + 20;
+            });
         if (nearText) continue;
         for (int dy = 0; dy < 2; ++dy) {
             for (int dx = 0; dx < 2; ++dx) grey.row(y + dy)[x + dx] = 25;

@@ -1,8 +1,8 @@
 // The Chinese build's layout decisions on its static archive, with both box readers scripted
 // (chn_reader_script.h) and the field recognition of the bracket re-reading replaced
 // (--wrap=recogFldList): the wide boxes of the box classification, the script decision in GB
-// codes, the split and sample readings' set-up, the stacked columns' order, the number
-// punctuation and the bracket delimiters, as tables.
+// codes, the split and sample readings' set-up, the stacked columns' order, a row of split
+// characters grouped as one line, the number punctuation and the bracket delimiters, as tables.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,6 +22,7 @@
 #include "layout/block_steps.h"
 #include "layout/layout_decision_form.h"
 #include "layout/layout_stage.h"
+#include "layout/layout_steps.h"
 #include "layout/rerecog_stage.h"
 #include "layout/table_steps.h"
 #ifdef VQ_FAULT_INJECTION
@@ -296,6 +297,41 @@ TEST_F(ChnLayoutDecisions, StackedColumnsMergeInTopOrder) {
     freeBoxList(&blocks);
 }
 
+// Two characters each set as an upper and a lower part with a white row through both, as
+// components: the upper parts (a wide piece, three strokes), then the lower ones (a dot, a
+// hook, a dot; a wide base).
+const std::vector<BoxRow> kSplitRowPieces = {
+    {154, 64, 195, 98},   {216, 67, 220, 93},   {229, 64, 233, 95},   {237, 64, 269, 95},
+    {145, 105, 155, 121}, {161, 100, 193, 124}, {192, 104, 204, 120}, {211, 100, 270, 123}};
+
+// The split line grouping of this build gives the split row as one line of both halves; in
+// Latin mode the halves stay two lines.
+TEST_F(ChnLayoutDecisions, RowOfSplitCharactersGroupsAsOneLine) {
+    for (const bool latin : {false, true}) {
+        SCOPED_TRACE(latin ? "Latin mode" : "hanzi");
+        freeBoxList(&ctx_.compList);
+        for (const BoxRow &p : kSplitRowPieces) enginetest::addBox(&ctx_.compList, p);
+        ctx_.fmode.charKind = latin ? 1 : 0;
+        ctx_.charW = ctx_.charH = 24;  // as measured from the halves
+        ASSERT_EQ(groupCharsIntoLinesSplitH(&ctx_, 24 * 20), 1);
+        std::vector<std::pair<BoxRow, int>> lines;
+        for (const COMP_BOX *l = ctx_.compList->next; l != ctx_.compList; l = l->next) {
+            lines.push_back({{l->box[0], l->box[1], l->box[2], l->box[3], l->kind, l->group},
+                             countBoxList(l->memberList)});
+        }
+        ASSERT_EQ(lines.size(), latin ? 2u : 1u);
+        if (latin) {
+            EXPECT_EQ(lines[0].first,
+                      (BoxRow{154, 64, 269, 98, lines[0].first.kind, lines[0].first.group}));
+            EXPECT_EQ(lines[1].second, 4);
+        } else {
+            EXPECT_EQ(lines[0].first,
+                      (BoxRow{145, 64, 270, 124, lines[0].first.kind, lines[0].first.group}));
+            EXPECT_EQ(lines[0].second, 8);
+        }
+    }
+}
+
 #ifdef VQ_FAULT_INJECTION
 // A sort that runs out of memory ends the merge with -111.
 TEST_F(ChnLayoutDecisions, StackedColumnsSortOutOfMemory) {
@@ -315,6 +351,31 @@ TEST_F(ChnLayoutDecisions, StackedColumnsSortOutOfMemory) {
     EXPECT_GT(refusals, 0);
     EXPECT_EQ(countBoxList(blocks->next->memberList), 2);
     freeBoxList(&blocks);
+}
+// The grouping of the split row gives -111 at every refused allocation and one line of all
+// eight pieces once nothing is refused.
+TEST_F(ChnLayoutDecisions, RowOfSplitCharactersOutOfMemory) {
+    // Warm the pool so that the pieces set out in each run take nodes already there.
+    COMP_BOX *warm = nullptr;
+    for (int i = 0; i < 64; ++i) appendBoxNode(&warm);
+    freeBoxList(&warm);
+    int refusals = 0;
+    const int16_t status = vqtest::runUntilNoRefusal(
+        400, 1,
+        [&] {
+            freeBoxList(&ctx_.compList);
+            for (const BoxRow &p : kSplitRowPieces) enginetest::addBox(&ctx_.compList, p);
+            ctx_.charW = ctx_.charH = 24;
+            return static_cast<int16_t>(groupCharsIntoLinesSplitH(&ctx_, 24 * 20));
+        },
+        [&](int16_t s, long n) {
+            ++refusals;
+            EXPECT_EQ(s, ENG_ERR_MEMORY) << "refusal " << n;
+        });
+    EXPECT_EQ(status, 1);
+    EXPECT_GT(refusals, 0);
+    ASSERT_EQ(countBoxList(ctx_.compList), 1);
+    EXPECT_EQ(countBoxList(ctx_.compList->next->memberList), 8);
 }
 #endif
 

@@ -1,5 +1,5 @@
 // Grouping character boxes into lines: the passes' edge cases, the split pass, the table merge,
-// the large boxes of line size and refused memory.
+// the large boxes of line size, the rows of split characters and refused memory.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -293,6 +293,87 @@ TEST(LineGrouping, DriversMakeGroupsAndSortTheirLines) {
     EXPECT_EQ(groupCharsIntoLinesSplitV(&vertical.ctx, 30), 1);
     EXPECT_EQ(shapes(vertical.ctx.compList),
               (std::vector<LineShape>{{{200, 0, 229, 69}, 2}, {{100, 0, 129, 69}, 2}}));
+}
+
+// A line of the members' rectangles (left, top, right, bottom), its box their union.
+TreeRow lineOf(const std::vector<std::array<int, 4>> &members) {
+    std::vector<TreeRow> rows;
+    for (const auto &m : members) rows.push_back({{m[0], m[1], m[2], m[3]}, {}});
+    return enginetest::groupOf(rows);
+}
+
+std::vector<std::array<int, 4>> shifted(std::vector<std::array<int, 4>> members, int dx, int dy) {
+    for (auto &m : members) m = {m[0] + dx, m[1] + dy, m[2] + dx, m[3] + dy};
+    return members;
+}
+
+// Two characters at 600 dpi, each an upper and a lower part with one white row through both:
+// the upper parts (a wide piece, then three strokes) and the lower parts (a dot, a hook, a dot;
+// a wide base) as the grouping leaves them, two lines of flat halves.
+const std::vector<std::array<int, 4>> kUpperHalves = {
+    {154, 364, 195, 398}, {216, 367, 220, 393}, {229, 364, 233, 395}, {237, 364, 269, 395}};
+const std::vector<std::array<int, 4>> kLowerHalves = {
+    {145, 405, 155, 421}, {161, 400, 193, 424}, {192, 404, 204, 420}, {211, 400, 270, 423}};
+
+TEST(LineGrouping, StackedHalvesOfOneRow) {
+    enginetest::PoolScope pools;
+    using Members = std::vector<std::array<int, 4>>;
+    struct Case {
+        const char *what;
+        Members a, b;
+        bool stacked;
+    };
+    const std::vector<Case> cases = {
+        {"halves of two split characters", kUpperHalves, kLowerHalves, true},
+        {"the same taken lower first", kLowerHalves, kUpperHalves, true},
+        // The lower halves 10 rows lower: a gap of 11 is more than an eighth of 70.
+        {"halves too far apart", kUpperHalves, shifted(kLowerHalves, 0, 10), false},
+        // Whole square characters one line above the other: 60 wide, 121 high together.
+        {"two lines of whole characters",
+         {{0, 0, 59, 59}, {70, 0, 129, 59}},
+         {{0, 61, 59, 120}, {70, 61, 129, 120}},
+         false},
+        // The middle character is whole in the upper line: its run holds one line only.
+        {"a character not split",
+         {{0, 0, 59, 30}, {70, 0, 129, 59}, {140, 0, 199, 30}},
+         {{0, 32, 59, 59}, {140, 32, 199, 59}},
+         false},
+        // The lower line runs on past the upper: they share less than three quarters.
+        {"lines along apart",
+         {{0, 0, 59, 30}, {70, 0, 129, 30}},
+         {{70, 32, 129, 59}, {140, 32, 199, 59}},
+         false},
+        // Characters of the lower line stand between those of the upper: the runs span both.
+        {"characters not one above the other",
+         {{0, 0, 59, 30}, {70, 0, 129, 30}},
+         {{30, 32, 99, 59}, {100, 32, 159, 59}},
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        COMP_BOX *list = nullptr;
+        ASSERT_TRUE(enginetest::addTrees(&list, {lineOf(c.a), lineOf(c.b)}));
+        EXPECT_EQ(linesAreStackedHalvesH(list->next, list->next->next), c.stacked);
+        freeBoxList(&list);
+    }
+}
+
+TEST(LineGrouping, StackedHalvesJoinAsOneLine) {
+    Region region(1200, 800, 600);
+    // The split row, a line of whole characters below it and one to its right.
+    ASSERT_TRUE(enginetest::addTrees(&region.ctx.compList,
+                                     {lineOf(kUpperHalves), lineOf(kLowerHalves),
+                                      lineOf({{145, 500, 204, 560}, {211, 500, 270, 560}}),
+                                      lineOf(shifted(kUpperHalves, 400, 0))}));
+    EXPECT_EQ(joinStackedHalfLinesH(&region.ctx), 1);
+    EXPECT_EQ(shapes(region.ctx.compList), (std::vector<LineShape>{{{145, 364, 270, 424}, 8},
+                                                                   {{145, 500, 270, 560}, 2},
+                                                                   {{554, 364, 669, 398}, 4}}));
+    // The joined line's members in reading order.
+    const COMP_BOX *members = region.ctx.compList->next->memberList;
+    std::vector<int> lefts;
+    for (const COMP_BOX *m = members->next; m != members; m = m->next) lefts.push_back(m->box[0]);
+    EXPECT_EQ(lefts, (std::vector<int>{145, 154, 161, 192, 211, 216, 229, 237}));
 }
 
 #ifdef VQ_FAULT_INJECTION
