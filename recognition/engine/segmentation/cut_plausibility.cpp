@@ -105,13 +105,29 @@ bool readsReliably(const CutContext &c, const RECG *r) {
     return r != nullptr && r->dist[0] < reliableLimit(c);
 }
 
+/* Whether two pieces read as strokes are rather the halves of one lowercase letter whose thin
+ * join the binarisation lost (n read as I1, u as ll, h as l1): an alternative of exactly two
+ * pieces that reads reliably, no wider than 1.2 of the line's characters, whose second piece
+ * (the arch's side) stays lower than kLowercaseShare of the line's height. Digits, capitals and
+ * the ascenders of l and the dotted i reach nearly its full height, so 11, ll, Il and li stay
+ * apart. */
+constexpr float kLowercaseShare = 0.72f;
+bool brokenLowercase(const CutContext &c, const Pieces &p) {
+    if (!p.two || !readsReliably(c, c.cand)) return false;
+    const float lineH = static_cast<float>(c.line->box[3] - c.line->box[1] + 1);
+    return static_cast<float>(boxHeight(p.second)) < kLowercaseShare * lineH &&
+           static_cast<float>(boxWidth(c.cand)) <= 1.2f * lineRecgState.lineCharW;
+}
+
 /* The generic rules of merged alternatives on a horizontal line; from rule 3 on when
  * fromThird. */
 float genericMerged(const CutContext &c, const Pieces &p, float u, bool fromThird = false) {
     const uint16_t code = c.cand->code[0];
     if (!fromThird) {
         if (isAlnumCode(p.o) && isAlnumCode(p.t) && readsReliably(c, p.first) &&
-            readsReliably(c, p.second)) {
+            readsReliably(c, p.second) &&
+            !(code == 0x8288 && (inV(p.o) || p.o == 0x8289) && (inV(p.t) || p.t == 0x8289) &&
+              brokenLowercase(c, p))) {
             u *= 2;
         }
         if (isLatinCode(code)) u = inkGapTerm(c.cand, u, 1);
@@ -210,7 +226,8 @@ float mergedHorizontal(const CutContext &c, float u) {
             return genericMerged(c, p, u);
         case 0x8267:
         case 0x828E:
-            if (inV(p.o) && (isDigitCode(p.t) || oneOf(p.t, {0x8268, 0x8289, 0x828C}))) {
+            if (inV(p.o) && (isDigitCode(p.t) || oneOf(p.t, {0x8268, 0x8289, 0x828C})) &&
+                !brokenLowercase(c, p)) {
                 return kForbid;
             }
             if ((inV(p.o) || p.o == 0x828C) && oneOf(p.t, {0x817C, 0x815B}) &&
@@ -230,8 +247,10 @@ float mergedHorizontal(const CutContext &c, float u) {
             if (isAlnumCode(p.o)) return genericMerged(c, p, u);
             return genericMerged(c, p, inkGapTerm(c.cand, u, 1), true);
         case 0x8295:
-            return oneOf(p.o, {0x8250, 0x828C}) && (isDigitCode(p.t) || p.t == 0x828C) ? kForbid
-                                                                                       : u;
+            return oneOf(p.o, {0x8250, 0x828C}) && (isDigitCode(p.t) || p.t == 0x828C) &&
+                           !brokenLowercase(c, p)
+                       ? kForbid
+                       : u;
         case 0x82A2:
             return w > 0.7f * W && w < 1.2f * W && reliable && p.o == 0x82B5 ? 0.5f : u;
         case 0x82BE:
