@@ -119,6 +119,11 @@ bool brokenLowercase(const CutContext &c, const Pieces &p, bool ascender, float 
            (ascender || static_cast<float>(boxHeight(p.first)) < body) &&
            static_cast<float>(boxWidth(c.cand)) <= widthShare * lineRecgState.lineCharW;
 }
+/* Two pieces read as digits: a number's 11 stays apart even in the body of a line whose kanji
+ * stand taller than its digits. */
+bool digitPair(const Pieces &p) {
+    return isDigitCode(p.o) && isDigitCode(p.t);
+}
 /* A piece read as a stroke: 1, I, l or i. */
 bool isStrokePiece(uint16_t c) {
     return inV(c) || c == 0x8289;
@@ -230,7 +235,7 @@ float mergedHorizontal(const CutContext &c, float u) {
         case 0x8267:
         case 0x828E:
             if (inV(p.o) && (isDigitCode(p.t) || oneOf(p.t, {0x8268, 0x8289, 0x828C})) &&
-                !brokenLowercase(c, p, false, 1.2f)) {
+                (digitPair(p) || !brokenLowercase(c, p, false, 1.2f))) {
                 return kForbid;
             }
             if ((inV(p.o) || p.o == 0x828C) && oneOf(p.t, {0x817C, 0x815B}) &&
@@ -261,7 +266,7 @@ float mergedHorizontal(const CutContext &c, float u) {
             return genericMerged(c, p, u);
         case 0x8295:
             return oneOf(p.o, {0x8250, 0x828C}) && (isDigitCode(p.t) || p.t == 0x828C) &&
-                           !brokenLowercase(c, p, false, 1.2f)
+                           (digitPair(p) || !brokenLowercase(c, p, false, 1.2f))
                        ? kForbid
                        : u;
         case 0x82A2:

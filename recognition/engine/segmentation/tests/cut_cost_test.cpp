@@ -152,6 +152,8 @@ TEST(CutCost, StrokePiecesOfALowercaseLetterMerge) {
         {"I1 in the body as n", 0x8268, 0x8250, 0x828E, 33, 33, 500, 1.2f},
         {"I1 as n, the I full height", 0x8268, 0x8250, 0x828E, 10, 33, 500, 100.0f},
         {"11 full height as n", 0x8250, 0x8250, 0x828E, 10, 10, 500, 100.0f},
+        {"11 in the body as n (digits below kanji)", 0x8250, 0x8250, 0x828E, 33, 33, 500, 100.0f},
+        {"1l in the body as u", 0x8250, 0x828C, 0x8295, 33, 33, 500, 1.2f},
         {"I1 as n, read poorly", 0x8268, 0x8250, 0x828E, 33, 33, 1400, 100.0f},
         {"ll in the body as u", 0x828C, 0x828C, 0x8295, 33, 33, 500, 1.2f},
         {"ll full height as u", 0x828C, 0x828C, 0x8295, 10, 10, 500, 100.0f},
