@@ -105,6 +105,30 @@ bool readsReliably(const CutContext &c, const RECG *r) {
     return r != nullptr && r->dist[0] < reliableLimit(c);
 }
 
+/* Whether the two pieces of a merged alternative are rather one lowercase letter whose thin
+ * join the binarisation lost (n read as I1, u as ll, h as l1, m as n1): exactly two pieces, the
+ * alternative read reliably and no wider than widthShare of the line's characters, both pieces
+ * lower than kLowercaseShare of the line's height (the lowercase body; with ascender the first
+ * piece may rise above it, as the stem of h does). Digits, capitals, the ascender of l and the
+ * dotted i reach nearly the line's full height, so 11, ll, Il, li and in stay apart. */
+constexpr float kLowercaseShare = 0.72f;
+bool brokenLowercase(const CutContext &c, const Pieces &p, bool ascender, float widthShare) {
+    if (!p.two || !readsReliably(c, c.cand)) return false;
+    const float body = kLowercaseShare * static_cast<float>(c.line->box[3] - c.line->box[1] + 1);
+    return static_cast<float>(boxHeight(p.second)) < body &&
+           (ascender || static_cast<float>(boxHeight(p.first)) < body) &&
+           static_cast<float>(boxWidth(c.cand)) <= widthShare * lineRecgState.lineCharW;
+}
+/* Two pieces read as digits: a number's 11 stays apart even in the body of a line whose kanji
+ * stand taller than its digits. */
+bool digitPair(const Pieces &p) {
+    return isDigitCode(p.o) && isDigitCode(p.t);
+}
+/* A piece read as a stroke: 1, I, l or i. */
+bool isStrokePiece(uint16_t c) {
+    return inV(c) || c == 0x8289;
+}
+
 /* The generic rules of merged alternatives on a horizontal line; from rule 3 on when
  * fromThird. */
 float genericMerged(const CutContext &c, const Pieces &p, float u, bool fromThird = false) {
@@ -210,7 +234,8 @@ float mergedHorizontal(const CutContext &c, float u) {
             return genericMerged(c, p, u);
         case 0x8267:
         case 0x828E:
-            if (inV(p.o) && (isDigitCode(p.t) || oneOf(p.t, {0x8268, 0x8289, 0x828C}))) {
+            if (inV(p.o) && (isDigitCode(p.t) || oneOf(p.t, {0x8268, 0x8289, 0x828C})) &&
+                (digitPair(p) || !brokenLowercase(c, p, false, 1.2f))) {
                 return kForbid;
             }
             if ((inV(p.o) || p.o == 0x828C) && oneOf(p.t, {0x817C, 0x815B}) &&
@@ -227,11 +252,23 @@ float mergedHorizontal(const CutContext &c, float u) {
             return isLatinCode(p.o) && isAlnumCode(p.t) && p.gap > 1 ? kForbid : u;
         case 0x828D:
             if (p.touching && p.o == 0x8292 && p.t == 0x828E) return 0.5f;
+            if (((isStrokePiece(p.o) && p.t == 0x828E) || (p.o == 0x828E && isStrokePiece(p.t))) &&
+                brokenLowercase(c, p, false, 1.8f)) {
+                return u;
+            }
             if (isAlnumCode(p.o)) return genericMerged(c, p, u);
             return genericMerged(c, p, inkGapTerm(c.cand, u, 1), true);
+        case 0x8288:
+            /* The gap is the lost join: neither the doubling nor the gap's share. */
+            if (isStrokePiece(p.o) && isStrokePiece(p.t) && brokenLowercase(c, p, true, 1.2f)) {
+                return u;
+            }
+            return genericMerged(c, p, u);
         case 0x8295:
-            return oneOf(p.o, {0x8250, 0x828C}) && (isDigitCode(p.t) || p.t == 0x828C) ? kForbid
-                                                                                       : u;
+            return oneOf(p.o, {0x8250, 0x828C}) && (isDigitCode(p.t) || p.t == 0x828C) &&
+                           (digitPair(p) || !brokenLowercase(c, p, false, 1.2f))
+                       ? kForbid
+                       : u;
         case 0x82A2:
             return w > 0.7f * W && w < 1.2f * W && reliable && p.o == 0x82B5 ? 0.5f : u;
         case 0x82BE:

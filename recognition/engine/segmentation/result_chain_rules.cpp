@@ -448,6 +448,20 @@ bool lookalikeMarkOrBar(const Ctx &x, const Around &a) {
     }
 }
 
+/* Whether the neighbour code (after r when after) is a kanji numeral. A bar read as 一 with a
+ * digit on its far side is no numeral but a hyphen in a number (08-1-8, 6391-2091): the one
+ * beside it stays a digit. */
+bool numeralBeside(const Ctx &x, uint16_t code, bool after) {
+    if (!isKanjiNumeralOf(x.k, code)) return false;
+    if (!isBarCode(x.k.baseOf(code))) return true;
+    const LINE_FLD *l = x.line;
+    const RECG *bar = after ? recordAfter(x.fld, l, x.r) : recordBefore(x.fld, l, x.r);
+    const RECG *beyond = bar == nullptr ? nullptr
+                         : after        ? recordAfter(x.fld, l, bar)
+                                        : recordBefore(x.fld, l, bar);
+    return beyond == nullptr || !x.k.isDigit(beyond->code[0]);
+}
+
 /* A one, a capital I or a small l read as the neighbours and the box suggest. Return: true when the
  * code is one of its cases. */
 bool lookalikeOneOrEll(const Ctx &x, const Around &a) {
@@ -466,7 +480,7 @@ bool lookalikeOneOrEll(const Ctx &x, const Around &a) {
                     return true;
                 }
             }
-            if (isKanjiNumeralOf(k, x.prev) || isKanjiNumeralOf(k, x.next)) {
+            if (numeralBeside(x, x.prev, false) || numeralBeside(x, x.next, true)) {
                 x.to(0x817C);
             } else if (x.eitherIs(&LineCodeSet::isDigit)) {
                 x.to(0x8250);

@@ -135,6 +135,45 @@ TEST(CutCost, MergedCodesOnHorizontalLines) {
     }
 }
 
+TEST(CutCost, StrokePiecesOfALowercaseLetterMerge) {
+    // A line 60 pixels high: lowercase bodies 27 high, digits, capitals and ascenders 50. Two
+    // pieces, three white columns apart. Where they stay in the lowercase body (h: its stem may
+    // rise) they are a letter whose thin join was lost (n as I1, u as ll, h as l1, m as n1) and
+    // merge as any letter does (g, 1.2); where a piece is full height they are two characters
+    // (11, ll, in) and keep apart, or weigh as any two reliable pieces do (2 g).
+    struct Row {
+        const char *name;
+        uint16_t first, second, merged;
+        int firstTop, secondTop;
+        int16_t mergedDist;
+        float factor;
+    };
+    const Row rows[] = {
+        {"I1 in the body as n", 0x8268, 0x8250, 0x828E, 33, 33, 500, 1.2f},
+        {"I1 as n, the I full height", 0x8268, 0x8250, 0x828E, 10, 33, 500, 100.0f},
+        {"11 full height as n", 0x8250, 0x8250, 0x828E, 10, 10, 500, 100.0f},
+        {"11 in the body as n (digits below kanji)", 0x8250, 0x8250, 0x828E, 33, 33, 500, 100.0f},
+        {"1l in the body as u", 0x8250, 0x828C, 0x8295, 33, 33, 500, 1.2f},
+        {"I1 as n, read poorly", 0x8268, 0x8250, 0x828E, 33, 33, 1400, 100.0f},
+        {"ll in the body as u", 0x828C, 0x828C, 0x8295, 33, 33, 500, 1.2f},
+        {"ll full height as u", 0x828C, 0x828C, 0x8295, 10, 10, 500, 100.0f},
+        {"l and a body stroke as h", 0x828C, 0x8250, 0x8288, 10, 33, 500, 1.2f},
+        {"l and a full stroke as h", 0x828C, 0x8250, 0x8288, 10, 10, 500, 2.4f},
+        {"n and a body stroke as m", 0x828E, 0x8250, 0x828D, 33, 33, 500, 1.2f},
+        {"a dotted i and n as m", 0x8289, 0x828E, 0x828D, 10, 33, 500, 2.4f},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        linerecg::Scope scope;
+        CostLine l;
+        l.line->box[3] = 59;
+        RECG *r = l.add({0, static_cast<int16_t>(row.firstTop), 7, 59}, row.first);
+        RECG *n = l.add({11, static_cast<int16_t>(row.secondTop), 22, 59}, row.second);
+        RECG *m = addAlternative(r, n, {{row.merged}, {row.mergedDist}});
+        EXPECT_FLOAT_EQ(l.factor(m, r), row.factor);
+    }
+}
+
 TEST(CutCost, SingleBoxesBesideTheirNeighbours) {
     linerecg::Scope scope;
     CostLine l;

@@ -292,6 +292,43 @@ TEST_F(LineRules, LearnedReadingsAndTheMarkSkip) {
     }
 }
 
+TEST_F(LineRules, AOneBesideABarBetweenDigitsStaysADigit) {
+    // A hyphen in a number read as the kanji numeral one: the one beside it is no dash, as it
+    // is beside a numeral that stands among kanji or without a digit beyond it.
+    constexpr uint16_t kOne = 0x8250, kBar = 0x88EA, kMinus = 0x817C;
+    struct Case {
+        const char *name;
+        std::vector<Row> rows;
+        std::vector<uint16_t> expected;
+    };
+    const Case cases[] = {
+        {"7 1 - 6",
+         {{0, 0, 29, 39, {0x8256}},
+          {36, 0, 47, 39, {kOne}},
+          {56, 18, 75, 21, {kBar}},
+          {80, 0, 109, 39, {0x8255}}},
+         {0x8256, kOne, kMinus, 0x8255}},
+        {"8 - 1 - 8",
+         {{0, 0, 29, 39, {0x8257}},
+          {34, 18, 53, 21, {kBar}},
+          {60, 0, 71, 39, {kOne}},
+          {78, 18, 97, 21, {kBar}},
+          {102, 0, 131, 39, {0x8257}}},
+         {0x8257, kMinus, kOne, kMinus, 0x8257}},
+        {"a one after two, the kanji numeral",
+         {{0, 0, 39, 39, {0x93F1}}, {46, 0, 57, 39, {kOne}}},
+         {0x93F1, kMinus}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LINE_FLD *l = line(c.rows, true);
+        measure(l, true);
+        runPasses(fld_, l);
+        EXPECT_EQ(firstCodes(l->Rrp), c.expected);
+        newField();
+    }
+}
+
 TEST_F(LineRules, ClosingAnglesAreSoughtAcrossLines) {
     LINE_FLD *a = line({{0, 0, 39, 39, {kKanji}}, {42, 0, 81, 39, {0x8171}}}, true);
     LINE_FLD *b = line({{0, 0, 39, 39, {kKanji}}, {42, 0, 81, 39, {0x8184}}}, true, 60, 99);
