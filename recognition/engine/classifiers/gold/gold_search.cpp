@@ -4,6 +4,7 @@
  *   Features     goldPlaceFactor, goldFeaturesOfRect
  *   Projection   projectGoldFeatures
  *   Shortlist    the coarse stage (its answers kept by the rectangle's pixels)
+ *   Fine sums    goldFineSum, goldFineSums
  *   Entry        recogGoldCandidates
  *
  * The 574 feature bytes are projected to 150 bytes. The coarse stage compares the first 30 of
@@ -39,8 +40,8 @@ using Floats8 = float __attribute__((vector_size(32)));
 using Ints8 = int32_t __attribute__((vector_size(32)));
 using Longs8 = uint32_t __attribute__((vector_size(32)));
 
-/* The weighted squared distance of the projected bytes to class c, without its constant: the
- * products wrap in 32 bits, the sum is a float added in axis order. */
+}  // namespace
+
 float goldFineSum(const GoldModel *model, const uint8_t *projected, int32_t c) {
     const int16_t *means = model->fineMeans + c * kGoldAxes;
     const int16_t *weights = model->fineWeights + c * kGoldAxes;
@@ -53,11 +54,14 @@ float goldFineSum(const GoldModel *model, const uint8_t *projected, int32_t c) {
     return sum;
 }
 
-/* goldFineSum of the count classes selected into sums, eight classes side by side: lane l
- * adds the terms of its class in axis order, so each sum is the one-class sum bit for bit,
- * while the eight independent additions no longer wait on each other. */
-GOLD_VECTOR_CLONES void goldFineSums(const GoldModel *model, const uint8_t *projected,
-                                     const int32_t *selected, int32_t count, float *sums) {
+namespace {
+
+/* goldFineSums' loop: lane l adds the terms of its class in axis order, so each sum is the
+ * one-class sum bit for bit, while the eight independent additions no longer wait on each
+ * other. The copies are chosen by a resolver local to the library (a cloned function with
+ * external linkage would be an IFUNC symbol a static link could take in place of this one). */
+GOLD_VECTOR_CLONES void fineSumsInLanes(const GoldModel *model, const uint8_t *projected,
+                                        const int32_t *selected, int32_t count, float *sums) {
     int32_t i = 0;
     for (; i + 8 <= count; i += 8) {
         const int16_t *means[8], *weights[8];
@@ -84,6 +88,15 @@ GOLD_VECTOR_CLONES void goldFineSums(const GoldModel *model, const uint8_t *proj
     }
     for (; i < count; ++i) sums[i] = goldFineSum(model, projected, selected[i]);
 }
+
+}  // namespace
+
+void goldFineSums(const GoldModel *model, const uint8_t *projected, const int32_t *selected,
+                  int32_t count, float *sums) {
+    fineSumsInLanes(model, projected, selected, count, sums);
+}
+
+namespace {
 
 /* The 5-bit coarse value of a projected byte. */
 uint32_t quantised(uint8_t v) {
