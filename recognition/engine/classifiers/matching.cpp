@@ -326,7 +326,7 @@ public:
     }
 
     static constexpr size_t kMostLists = 1024;
-    static constexpr size_t kMostKeyBytes = size_t{4} << 20;
+    static constexpr size_t kMostKeyBytes = size_t{2} << 20;
 
 private:
     std::unordered_map<std::string, FineList> lists_;
