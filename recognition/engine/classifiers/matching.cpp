@@ -15,6 +15,9 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "engine_state.h"
 #include "enomen_classify.h"
@@ -275,13 +278,89 @@ int matchCoarse(CharWork *work, CandEntry *list, const LINE_FLD *line, int16_t d
     return static_cast<float>(list[0].dist) > t ? 100 : 0;
 }
 
-/*
- * matchFine
- *   in/out: list, replaced by the fine result when the decision rule prefers it
- *   Return: 1 when the best calibrated distance is at most 960, else 2
- */
-int matchFine(CharWork *work, CandEntry *list, const LINE_FLD *line, int16_t direction) {
-    const TemplateFilter filter = makeFilter(work, line, direction);
+namespace {
+
+/* The fine list of a box before the decision rule: the entries sorted by fine distance and
+ * calibrated, how many hold a template, and whether any template came within the bound. */
+struct FineList {
+    CandEntry entries[CAND_LIST_SIZE];
+    int16_t count;
+    bool found;
+};
+
+/* The fine lists of the boxes matched lately, keyed by everything a list is computed from: the
+ * dictionary (its templates, dimension and calibration), the box's dictionary-space vector and
+ * the templates compared, in order. A box is matched again with the same candidates when a
+ * line is read again (other character kinds, merged or re-split boxes, field re-reading); the
+ * fine distances are the largest cost of a card, and a list found here is the one computing
+ * it would give. Bounded like the box features' cache; emptied with the dictionaries. */
+class FineListCache {
+public:
+    /* The list under the key made by makeKey, or null. */
+    const FineList *find() const {
+        const auto it = lists_.find(key_);
+        return it == lists_.end() ? nullptr : &it->second;
+    }
+    void insert(const FineList &list) {
+        if (lists_.size() >= kMostLists || keyBytes_ + key_.size() > kMostKeyBytes) clear();
+        keyBytes_ += key_.size();
+        lists_.emplace(key_, list);
+    }
+    void clear() {
+        lists_.clear();
+        keyBytes_ = 0;
+    }
+    void makeKey(const float *vector, const std::vector<int32_t> &compared) {
+        key_.clear();
+        auto add = [this](const void *p, size_t n) {
+            key_.append(static_cast<const char *>(p), n);
+        };
+        const void *fine = dics.fine;
+        add(&fine, sizeof fine);
+        add(&dics.fineCount, sizeof dics.fineCount);
+        add(&dics.D, sizeof dics.D);
+        const float calibration[4] = {dics.A, dics.B, dics.G1, dics.G2};
+        add(calibration, sizeof calibration);
+        add(vector, sizeof(float) * static_cast<size_t>(std::max<int16_t>(dics.D, 0)));
+        add(compared.data(), sizeof(int32_t) * compared.size());
+    }
+
+    static constexpr size_t kMostLists = 1024;
+    static constexpr size_t kMostKeyBytes = size_t{2} << 20;
+
+private:
+    std::unordered_map<std::string, FineList> lists_;
+    std::string key_;
+    size_t keyBytes_ = 0;
+};
+
+FineListCache &fineLists() {
+    static FineListCache cache;
+    return cache;
+}
+
+/* The fine templates the box is compared with: flagged by the coarse stage and not skipped by
+ * the filter, in file order. */
+void collectFineTemplates(const TemplateFilter &filter, std::vector<int32_t> &out) {
+    out.clear();
+    const uint8_t *flags = dics.fineFlags;
+    for (int32_t j = 0; j < dics.fineCount && flags != nullptr; ++j) {
+        // Most templates are not flagged: eight flags at a time are skipped while all are 0.
+        uint64_t eight = 0;
+        if (j + 8 <= dics.fineCount) std::memcpy(&eight, flags + j, sizeof eight);
+        if (j + 8 <= dics.fineCount && eight == 0) {
+            j += 7;
+            continue;
+        }
+        if (!flags[j]) continue;
+        const FineTemplate &t = dics.fine[j];
+        if (filter.skips(t.sizeClass, t.code)) continue;
+        out.push_back(j);
+    }
+}
+
+/* The fine list of the vector against the templates compared (collectFineTemplates). */
+void computeFineList(const float *vector, const std::vector<int32_t> &compared, FineList &out) {
     CandEntry store[CAND_LIST_SIZE + 2];
     CandEntry *local = store + 1;
     local[-1] = CandEntry{};
@@ -315,31 +394,21 @@ int matchFine(CharWork *work, CandEntry *list, const LINE_FLD *line, int16_t dir
         passed = true;
         bound = local[CAND_LIST_SIZE - 1].fineDist;
     };
-    // The flagged templates go through the distance eight at a time, side by side.
+    // The templates go through the distance eight at a time, side by side.
     const FineTemplate *batch[8];
     const float *vecs[8];
     int32_t pending = 0;
     auto flush = [&] {
         takeSideBySide(
             vecs, pending, bound,
-            [&](const float *const *b, int32_t lanes, float first, float *out) {
-                fineDistances(work->dictVector, b, lanes, dics.D, first, out);
+            [&](const float *const *b, int32_t lanes, float first, float *distances) {
+                fineDistances(vector, b, lanes, dics.D, first, distances);
             },
             [&](int32_t l, float d) { take(*batch[l], d); });
         pending = 0;
     };
-    const uint8_t *flags = dics.fineFlags;
-    for (int32_t j = 0; j < dics.fineCount && flags != nullptr; ++j) {
-        // Most templates are not flagged: eight flags at a time are skipped while all are 0.
-        uint64_t eight = 0;
-        if (j + 8 <= dics.fineCount) std::memcpy(&eight, flags + j, sizeof eight);
-        if (j + 8 <= dics.fineCount && eight == 0) {
-            j += 7;
-            continue;
-        }
-        if (!flags[j]) continue;
+    for (const int32_t j : compared) {
         const FineTemplate &t = dics.fine[j];
-        if (filter.skips(t.sizeClass, t.code)) continue;
         batch[pending] = &t;
         vecs[pending] = t.vec;
         // The distance is bound by fetching the templates' first values from memory: start
@@ -351,22 +420,52 @@ int matchFine(CharWork *work, CandEntry *list, const LINE_FLD *line, int16_t dir
     }
     if (pending > 0) flush();
     sortRecords(local, CAND_LIST_SIZE, sizeof(CandEntry), compareEntryFineDist);
-    if (local[0].templ == nullptr || !passed) return 2;
-
-    int16_t fineCount = 0;
-    for (int32_t i = 0; i < CAND_LIST_SIZE; ++i) {
-        if (local[i].fineDist >= kFineNone) {
-            for (int32_t k = i; k < CAND_LIST_SIZE; ++k) {
-                local[k].code = CAND_BLANK_CODE;
-                local[k].fineDist = 2147483648.0f;
-                local[k].calDist = 32767;
+    out.found = local[0].templ != nullptr && passed;
+    out.count = 0;
+    if (out.found) {
+        for (int32_t i = 0; i < CAND_LIST_SIZE; ++i) {
+            if (local[i].fineDist >= kFineNone) {
+                for (int32_t k = i; k < CAND_LIST_SIZE; ++k) {
+                    local[k].code = CAND_BLANK_CODE;
+                    local[k].fineDist = 2147483648.0f;
+                    local[k].calDist = 32767;
+                }
+                break;
             }
-            break;
+            double s = (local[i].fineDist - dics.A) / dics.B * 0.9 * dics.G2 + dics.G1;
+            local[i].calDist = static_cast<float>(std::clamp(s, 1.0, 32767.0));
+            ++out.count;
         }
-        double s = (local[i].fineDist - dics.A) / dics.B * 0.9 * dics.G2 + dics.G1;
-        local[i].calDist = static_cast<float>(std::clamp(s, 1.0, 32767.0));
-        ++fineCount;
     }
+    std::copy(local, local + CAND_LIST_SIZE, out.entries);
+}
+
+}  // namespace
+
+void clearFineLists() {
+    fineLists().clear();
+}
+
+/*
+ * matchFine
+ *   in/out: list, replaced by the fine result when the decision rule prefers it
+ *   Return: 1 when the best calibrated distance is at most 960, else 2
+ */
+int matchFine(CharWork *work, CandEntry *list, const LINE_FLD *line, int16_t direction) {
+    static std::vector<int32_t> compared;
+    collectFineTemplates(makeFilter(work, line, direction), compared);
+    FineListCache &cache = fineLists();
+    cache.makeKey(work->dictVector, compared);
+    FineList computed;
+    const FineList *fine = cache.find();
+    if (fine == nullptr) {
+        computeFineList(work->dictVector, compared, computed);
+        cache.insert(computed);
+        fine = &computed;
+    }
+    if (!fine->found) return 2;
+    const CandEntry *local = fine->entries;
+    const int16_t fineCount = fine->count;
 
     const float a0 = list[0].calDist, a1 = list[1].calDist;
     const float f0 = local[0].calDist, f1 = local[1].calDist;

@@ -38,6 +38,7 @@ int compareLinkParent(const void *a, const void *b) {
 }  // namespace
 
 int prepareTemplateDics(int32_t dims) {
+    clearFineLists();
     if (dics.workReady) freeFeatureWork(&dics.work);
     dics.workReady = false;
     if (!allocFeatureWork(&dics.work, dims)) return ENG_ERR_DIC_MEMORY;
@@ -87,6 +88,7 @@ void releaseTemplateDics() {
     if (dics.workReady) freeFeatureWork(&dics.work);
     ClearCPictInfo(&classifier.rescaled);
     mainBoxFeatures().clear();
+    clearFineLists();
     std::memset(static_cast<void *>(&dics), 0, sizeof dics);
 }
 

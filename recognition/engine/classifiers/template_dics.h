@@ -251,6 +251,9 @@ void resetCandidateList(CandEntry *list);
 int32_t insertBestTemplate(CandEntry *list, int32_t dist, const TemplateRecord *templ);
 int matchCoarse(CharWork *work, CandEntry *list, const LINE_FLD *line, int16_t direction);
 int matchFine(CharWork *work, CandEntry *list, const LINE_FLD *line, int16_t direction);
+/* Forgets the fine lists matchFine keeps of the boxes matched lately (released or replaced
+ * dictionaries). */
+void clearFineLists();
 bool secondOpinionWanted(const CandEntry *list);
 void mergeSecondOpinion(int32_t savedCount, const uint16_t *saved, int32_t goldCount,
                         const uint16_t *goldCodes, const int32_t *goldDists, CharWork *work,

@@ -145,7 +145,8 @@ inline void gatherBlock(const float *const *b, int32_t i, Floats8 (&column)[8]) 
     for (int32_t q = 0; q < 8; q += 4) {
 #pragma GCC unroll 2
         for (int32_t h = 0; h < 2; ++h) {
-            u[q + 2 * h] = __builtin_shufflevector(t[q + h], t[q + h + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+            u[q + 2 * h] =
+                __builtin_shufflevector(t[q + h], t[q + h + 2], 0, 1, 8, 9, 4, 5, 12, 13);
             u[q + 2 * h + 1] =
                 __builtin_shufflevector(t[q + h], t[q + h + 2], 2, 3, 10, 11, 6, 7, 14, 15);
         }
@@ -157,8 +158,12 @@ inline void gatherBlock(const float *const *b, int32_t i, Floats8 (&column)[8]) 
     }
 }
 
+/* Whether a lane is open: the mask's four 64-bit quarters or-ed (one vector test in the
+ * vector copies, where lane by lane took seven extracts a group). */
 inline bool anyLane(const Ints8 &open) {
-    return (open[0] | open[1] | open[2] | open[3] | open[4] | open[5] | open[6] | open[7]) != 0;
+    uint64_t q[4];
+    std::memcpy(q, &open, sizeof q);
+    return (q[0] | q[1] | q[2] | q[3]) != 0;
 }
 
 // The lane forms of the float distances: lane l adds the squares of vector l in the order

@@ -250,6 +250,13 @@ uint32_t packCoarseWord(int16_t mean, uint16_t weight);
  * number). */
 void projectGoldFeatures(const uint8_t *features, const float *projection, const float *offsets,
                          const float *scales, uint8_t *projected);
+/* The fine distance of the 150 projected bytes to class c without its constant: the sum over
+ * the axes, in order, of (mean - 4 x byte)^2 x weight, each product wrapped in 32 bits. */
+float goldFineSum(const GoldModel *model, const uint8_t *projected, int32_t c);
+/* sums[i] = goldFineSum of class selected[i] for i < count, bit for bit, eight classes side by
+ * side. */
+void goldFineSums(const GoldModel *model, const uint8_t *projected, const int32_t *selected,
+                  int32_t count, float *sums);
 /* The loaded model; null before a successful initGoldClassifier. */
 const GoldModel *goldModel();
 /* Forgets the loaded model and the folder, so that a test loads another. */

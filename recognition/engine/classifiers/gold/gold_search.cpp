@@ -4,6 +4,7 @@
  *   Features     goldPlaceFactor, goldFeaturesOfRect
  *   Projection   projectGoldFeatures
  *   Shortlist    the coarse stage (its answers kept by the rectangle's pixels)
+ *   Fine sums    goldFineSum, goldFineSums
  *   Entry        recogGoldCandidates
  *
  * The 574 feature bytes are projected to 150 bytes. The coarse stage compares the first 30 of
@@ -26,6 +27,76 @@ namespace {
 
 constexpr int32_t kBins = 2000;
 constexpr int32_t kFar = 0x7FFFFFFF;
+
+// The fine sums are compiled for the base instruction set, AVX2 and x86-64-v4 with GCC, the
+// loader picking the copy the processor runs; every copy adds in the same order.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define GOLD_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#else
+#define GOLD_VECTOR_CLONES
+#endif
+
+using Floats8 = float __attribute__((vector_size(32)));
+using Ints8 = int32_t __attribute__((vector_size(32)));
+using Longs8 = uint32_t __attribute__((vector_size(32)));
+
+}  // namespace
+
+float goldFineSum(const GoldModel *model, const uint8_t *projected, int32_t c) {
+    const int16_t *means = model->fineMeans + c * kGoldAxes;
+    const int16_t *weights = model->fineWeights + c * kGoldAxes;
+    float sum = 0;
+    for (int32_t j = 0; j < kGoldAxes; ++j) {
+        const auto diff = static_cast<uint32_t>(means[j] - 4 * projected[j]);
+        const auto product = static_cast<int32_t>(diff * diff * static_cast<uint32_t>(weights[j]));
+        sum += static_cast<float>(product);
+    }
+    return sum;
+}
+
+namespace {
+
+/* goldFineSums' loop: lane l adds the terms of its class in axis order, so each sum is the
+ * one-class sum bit for bit, while the eight independent additions no longer wait on each
+ * other. The copies are chosen by a resolver local to the library (a cloned function with
+ * external linkage would be an IFUNC symbol a static link could take in place of this one). */
+GOLD_VECTOR_CLONES void fineSumsInLanes(const GoldModel *model, const uint8_t *projected,
+                                        const int32_t *selected, int32_t count, float *sums) {
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const int16_t *means[8], *weights[8];
+        for (int32_t l = 0; l < 8; ++l) {
+            means[l] = model->fineMeans + selected[i + l] * kGoldAxes;
+            weights[l] = model->fineWeights + selected[i + l] * kGoldAxes;
+        }
+        Floats8 sum = {};
+        for (int32_t j = 0; j < kGoldAxes; ++j) {
+            const int32_t x = 4 * projected[j];
+            const Ints8 m = {means[0][j], means[1][j], means[2][j], means[3][j],
+                             means[4][j], means[5][j], means[6][j], means[7][j]};
+            const Longs8 w = {
+                static_cast<uint32_t>(weights[0][j]), static_cast<uint32_t>(weights[1][j]),
+                static_cast<uint32_t>(weights[2][j]), static_cast<uint32_t>(weights[3][j]),
+                static_cast<uint32_t>(weights[4][j]), static_cast<uint32_t>(weights[5][j]),
+                static_cast<uint32_t>(weights[6][j]), static_cast<uint32_t>(weights[7][j])};
+            // A vector cast keeps the bits: the differences and products wrap as uint32_t.
+            const Longs8 diff = (Longs8)m - static_cast<uint32_t>(x);
+            const Longs8 product = diff * diff * w;
+            sum += __builtin_convertvector((Ints8)product, Floats8);
+        }
+        std::memcpy(sums + i, &sum, sizeof sum);
+    }
+    for (; i < count; ++i) sums[i] = goldFineSum(model, projected, selected[i]);
+}
+
+}  // namespace
+
+void goldFineSums(const GoldModel *model, const uint8_t *projected, const int32_t *selected,
+                  int32_t count, float *sums) {
+    fineSumsInLanes(model, projected, selected, count, sums);
+}
+
+namespace {
 
 /* The 5-bit coarse value of a projected byte. */
 uint32_t quantised(uint8_t v) {
@@ -206,31 +277,26 @@ int recogGoldCandidates(const uint8_t *firstRow, int32_t left, int32_t top, int3
 
     /* Fine distances: the products wrap in 32 bits; the sum is a float. */
     int32_t fine[kGoldSelected];
+    float sums[kGoldSelected];
+    goldFineSums(model, projected, selected, count, sums);
     for (int32_t i = 0; i < count; ++i) {
-        const int32_t c = selected[i];
-        const int16_t *means = model->fineMeans + c * kGoldAxes;
-        const int16_t *weights = model->fineWeights + c * kGoldAxes;
-        float sum = 0;
-        for (int32_t j = 0; j < kGoldAxes; ++j) {
-            const auto diff = static_cast<uint32_t>(means[j] - 4 * projected[j]);
-            const auto product =
-                static_cast<int32_t>(diff * diff * static_cast<uint32_t>(weights[j]));
-            sum += static_cast<float>(product);
-        }
-        fine[i] = toDistance(sum + static_cast<float>(model->constants[c]));
+        fine[i] = toDistance(sums[i] + static_cast<float>(model->constants[selected[i]]));
     }
 
-    int32_t written = 0;
-    while (written < kGoldCandidates) {
-        int32_t best = -1;
-        for (int32_t i = 0; i < count; ++i) {
-            if (fine[i] != kFar && (best < 0 || fine[i] < fine[best])) best = i;
-        }
-        if (best < 0) break;
-        codes[written] = model->codes[selected[best]];
-        dists[written] = fine[best] / 256;
-        ++written;
-        fine[best] = kFar;
+    /* The nearest classes first, of equal distances the first selected; a distance that
+     * reaches kFar is none. */
+    int32_t order[kGoldSelected];
+    int32_t ranked = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (fine[i] != kFar) order[ranked++] = i;
+    }
+    const int32_t written = std::min(ranked, kGoldCandidates);
+    std::partial_sort(order, order + written, order + ranked, [&](int32_t a, int32_t b) {
+        return fine[a] != fine[b] ? fine[a] < fine[b] : a < b;
+    });
+    for (int32_t k = 0; k < written; ++k) {
+        codes[k] = model->codes[selected[order[k]]];
+        dists[k] = fine[order[k]] / 256;
     }
     for (int32_t i = written; i < kGoldCandidates; ++i) dists[i] = -1;
     return written;

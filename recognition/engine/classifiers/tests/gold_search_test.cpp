@@ -58,8 +58,9 @@ constexpr uint16_t kSquare = 0x889F, kCross = 0x88A0, kRing = 0x88A1;
 
 // The projected bytes of a glyph drawn at (8, 8) of a page of its own, through the engine's
 // own steps with an identity projection (byte = 63 + feature, up to 127).
-std::vector<uint8_t> projectedOf(void (*draw)(GoldPage *, int32_t, int32_t), const float *projection,
-                                 const float *offsets, const float *scales) {
+std::vector<uint8_t> projectedOf(void (*draw)(GoldPage *, int32_t, int32_t),
+                                 const float *projection, const float *offsets,
+                                 const float *scales) {
     GoldPage page;
     draw(&page, 8, 8);
     std::vector<uint8_t> packed(5 * 40);
@@ -237,6 +238,41 @@ TEST(GoldCoarseWords, UnpackedAsTheFileMarksThem) {
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.mean << " " << c.weight);
         EXPECT_EQ(eng::packCoarseWord(c.mean, c.weight), c.high << 16 | c.low);
+    }
+}
+
+// The fine sums eight classes side by side equal the one-class sums bit for bit, for any count
+// of classes (full groups of eight and the rest), classes repeated, and means and weights at
+// their extremes, whose products wrap.
+TEST(GoldFineSums, SideBySideEqualsOneClassAtATime) {
+    constexpr int32_t kClasses = 37;
+    std::vector<int16_t> means(kClasses * eng::kGoldAxes), weights(means.size());
+    uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (size_t k = 0; k < means.size(); ++k) {
+        const int16_t extremes[] = {-32768, 32767, 0, -1};
+        means[k] = k % 11 == 0 ? extremes[k % 4] : static_cast<int16_t>(next());
+        weights[k] = k % 13 == 0 ? extremes[(k / 13) % 4] : static_cast<int16_t>(next() % 4096);
+    }
+    eng::GoldModel model{};
+    model.fineMeans = means.data();
+    model.fineWeights = weights.data();
+    uint8_t projected[eng::kGoldAxes];
+    for (uint8_t &b : projected) b = static_cast<uint8_t>(next() % 128);
+    std::vector<int32_t> selected(eng::kGoldSelected);
+    for (int32_t &c : selected) c = static_cast<int32_t>(next() % kClasses);
+    for (const int32_t count : {0, 1, 7, 8, 9, 16, 23, eng::kGoldSelected}) {
+        std::vector<float> sums(eng::kGoldSelected, -1.0f);
+        eng::goldFineSums(&model, projected, selected.data(), count, sums.data());
+        for (int32_t i = 0; i < count; ++i) {
+            const float one = eng::goldFineSum(&model, projected, selected[i]);
+            EXPECT_EQ(std::memcmp(&sums[i], &one, sizeof one), 0)
+                << "count " << count << " class " << i << ": " << sums[i] << " against " << one;
+        }
+        for (int32_t i = count; i < eng::kGoldSelected; ++i) EXPECT_EQ(sums[i], -1.0f);
     }
 }
 

@@ -91,7 +91,9 @@ TEST_F(MatchTest, BlankBestReturnsOneAndNoTemplateGivesSevenBlanks) {
     }
 }
 
-TEST_F(MatchTest, FineDecisionKeepsOrReplacesTheCoarseList) {
+/* A fine dictionary of two templates in two dimensions, both flagged: 0x88A0 at (100, 0) and
+ * 0x88A1 at (0, 141.42); a fine distance d calibrates to 0.009 d. */
+void twoFineTemplates() {
     using eng::dics;
     ASSERT_EQ(eng::prepareTemplateDics(2), 1);
     dics.D = 2;
@@ -107,6 +109,11 @@ TEST_F(MatchTest, FineDecisionKeepsOrReplacesTheCoarseList) {
     dics.fineFlags = static_cast<uint8_t *>(CALLOC(2, 1));
     dics.fineFlags[0] = dics.fineFlags[1] = 1;
     dics.A = 0, dics.B = 100, dics.G1 = 0, dics.G2 = 1;
+}
+
+TEST_F(MatchTest, FineDecisionKeepsOrReplacesTheCoarseList) {
+    using eng::dics;
+    ASSERT_NO_FATAL_FAILURE(twoFineTemplates());
     float vec[2] = {0, 0};
     CharWork work{0, 0, 30, 30, 2, nullptr, nullptr, vec};
     /* Fine distances 10000 and 20000 calibrate to 90 and 180. */
@@ -136,6 +143,54 @@ TEST_F(MatchTest, FineDecisionKeepsOrReplacesTheCoarseList) {
     list = coarse(970, 2000);
     EXPECT_EQ(eng::matchFine(&work, list, nullptr, 3), 2);
     EXPECT_EQ(list[0].code, 0x9000);
+}
+
+// A box matched again takes the fine list kept from its first match; a list is kept only for
+// the same vector, the same templates compared and the same dictionary.
+TEST_F(MatchTest, FineListsAreKeptPerVectorTemplatesAndDictionary) {
+    using eng::dics;
+    ASSERT_NO_FATAL_FAILURE(twoFineTemplates());
+    float vec[2] = {0, 0};
+    CharWork work{0, 0, 30, 30, 2, nullptr, nullptr, vec};
+    struct Step {
+        float x, y;     /* the box's vector */
+        uint8_t f0, f1; /* the templates' flags */
+        uint16_t first; /* the first code of the fine list */
+        float calDist;  /* its calibrated distance */
+        int16_t count;  /* the codes the fine list holds */
+    } steps[] = {
+        {0, 0, 1, 1, 0x88A0, 90, 2},         {0, 0, 1, 1, 0x88A0, 90, 2},
+        {0, 141.42136f, 1, 1, 0x88A1, 1, 2}, {0, 0, 1, 1, 0x88A0, 90, 2},
+        {0, 0, 0, 1, 0x88A1, 180, 1},        {0, 0, 1, 0, 0x88A0, 90, 1},
+        {100, 0, 1, 1, 0x88A0, 1, 2},        {0, 0, 1, 1, 0x88A0, 90, 2},
+    };
+    for (const Step &step : steps) {
+        vec[0] = step.x, vec[1] = step.y;
+        dics.fineFlags[0] = step.f0, dics.fineFlags[1] = step.f1;
+        CandEntry *list = eng::candidateList();
+        eng::resetCandidateList(list);
+        list[0].code = 0x9000, list[0].calDist = 2000; /* above 960: the fine list is taken */
+        list[1].code = 0x9001, list[1].calDist = 3000;
+        work.candCount = 2;
+        eng::matchFine(&work, list, nullptr, 3);
+        EXPECT_EQ(list[0].code, step.first)
+            << step.x << " " << step.y << " " << +step.f0 << +step.f1;
+        EXPECT_FLOAT_EQ(list[0].calDist, step.calDist) << step.x << " " << step.y;
+        EXPECT_EQ(work.candCount, step.count) << step.x << " " << step.y;
+    }
+    /* The same vector against another dictionary's template at the same place is matched anew. */
+    dics.fine[0].vec[0] = 0;
+    dics.fine[0].vec[1] = 0;
+    eng::clearFineLists();
+    vec[0] = 0, vec[1] = 0;
+    dics.fineFlags[0] = dics.fineFlags[1] = 1;
+    CandEntry *list = eng::candidateList();
+    eng::resetCandidateList(list);
+    list[0].code = 0x9000, list[0].calDist = 2000;
+    list[1].code = 0x9001, list[1].calDist = 3000;
+    eng::matchFine(&work, list, nullptr, 3);
+    EXPECT_EQ(list[0].code, 0x88A0);
+    EXPECT_FLOAT_EQ(list[0].calDist, 1);
 }
 
 TEST_F(MatchTest, SecondOpinionLimits) {
