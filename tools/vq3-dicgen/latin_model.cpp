@@ -37,6 +37,8 @@ struct LatinSample {
     size_t font; /* index in the fonts */
     std::vector<float> v;
     bool added = false; /* of an added face (FontSource::added) */
+    uint8_t apart = 0;  /* the template group of a degraded setting kept apart
+                           (apartTemplateGroups); 0 for a clean one */
 };
 
 struct PowerTables {
@@ -73,6 +75,7 @@ std::vector<LatinSample> collectSamples(const std::vector<FontSource> &fonts,
                                         const PowerTables &power) {
     std::vector<LatinSample> samples;
     std::vector<int32_t> grid(eng::kGridRoom);
+    const std::vector<uint8_t> apartGroups = apartTemplateGroups(settings);
     for (size_t f = 0; f < fonts.size(); ++f) {
         const FontSource &font = fonts[f];
         const auto renderer = GlyphRenderer::open(font);
@@ -86,12 +89,18 @@ std::vector<LatinSample> collectSamples(const std::vector<FontSource> &fonts,
                 forms.emplace_back(twin, Style::Ascii);
             }
             for (const auto &[drawn, style] : forms) {
-                for (const RenderSetting &setting : settings) {
-                    if (setting.asciiOnly || setting.apart) continue; /* the main's alone */
+                for (size_t k = 0; k < settings.size(); ++k) {
+                    const RenderSetting &setting = settings[k];
+                    /* The front end's cut and the blurred card glyph are the main classifier's
+                     * alone; the scanned glyph of a digit or letter is learned as classes of
+                     * its own (a blurred, thinned or thickened t, e, g drawn near l, c, 8). */
+                    if (setting.asciiOnly) continue;
+                    if (setting.apart && !(setting.alsoLatin && isLatinCode(code))) continue;
                     const auto image = renderer->render(drawn, setting);
                     if (!image) continue;
                     if (auto v = latinVector(*image, power, grid)) {
-                        samples.push_back({code, style, f, std::move(*v), font.added});
+                        samples.push_back(
+                            {code, style, f, std::move(*v), font.added, apartGroups[k]});
                     }
                 }
             }
@@ -108,8 +117,9 @@ std::vector<LatinSample> collectSamples(const std::vector<FontSource> &fonts,
  * stay the means of the base faces alone. */
 std::vector<datafiles::LatinClass> meanClasses(const std::vector<const LatinSample *> &samples,
                                                int32_t fontGroups) {
-    std::map<std::tuple<uint16_t, Style, bool>, std::vector<const LatinSample *>> byKey;
-    for (const LatinSample *s : samples) byKey[{s->code, s->style, s->added}].push_back(s);
+    std::map<std::tuple<uint16_t, Style, uint8_t, bool>, std::vector<const LatinSample *>> byKey;
+    for (const LatinSample *s : samples)
+        byKey[{s->code, s->style, s->apart, s->added}].push_back(s);
     std::vector<datafiles::LatinClass> classes;
     std::vector<double> v(kFeatureSize);
     for (const auto &[key, members] : byKey) {
@@ -120,7 +130,7 @@ std::vector<datafiles::LatinClass> meanClasses(const std::vector<const LatinSamp
         }
         for (FontShape &shape : shapes) finishFontShape(&shape);
         const std::vector<int32_t> groupOf =
-            groupFonts(shapes, std::get<2>(key) ? kMaxFontGroups : fontGroups);
+            groupFonts(shapes, std::get<3>(key) ? kMaxFontGroups : fontGroups);
         const int32_t groups = *std::max_element(groupOf.begin(), groupOf.end()) + 1;
         for (int32_t g = 0; g < groups; ++g) {
             std::vector<double> sum(kFeatureSize, 0.0);
@@ -303,11 +313,12 @@ std::optional<LatinFit> fitLatinClassifier(const std::vector<FontSource> &fonts,
     dic.D = dic.L = kFeatureSize;
     dic.S = 0;
     const auto heldOut = collectSamples(fonts, wanted, heldOutSettings(), power);
-    /* The aspect weight and the limit are the base faces' (the added faces only add classes). */
+    /* The aspect weight and the limit are the base faces' clean samples' (the added faces and
+     * the degraded settings only add classes). */
     auto baseFaces = [](const std::vector<LatinSample> &all) {
         std::vector<LatinSample> out;
         for (const LatinSample &s : all) {
-            if (!s.added) out.push_back(s);
+            if (!s.added && s.apart == 0) out.push_back(s);
         }
         return out;
     };
