@@ -104,6 +104,18 @@ int recognise(const HeldOutSample &sample, int16_t level, RECG *out) {
     return recogCharBox(&page, out, nullptr, 3);
 }
 
+int recogniseLatin(const HeldOutSample &sample, RECG *out) {
+    *out = RECG{};
+    out->box[0] = sample.image.left;
+    out->box[1] = sample.image.top;
+    out->box[2] = sample.image.right;
+    out->box[3] = sample.image.bottom;
+    const int status = selectCharKindSet(1);
+    if (status <= 0) return status;
+    CPict page = pageOf(sample.image);
+    return recogCharBoxEng(&page, out, nullptr);
+}
+
 uint16_t bruteForceBest(const HeldOutSample &sample) {
     SampleFeature f;
     if (!computeSampleFeature(sample.image, &f)) return 0;
@@ -326,6 +338,22 @@ FaceCheck checkHeldOutFaces(const std::string &folder, int32_t kanjiStride) {
                     auto image = face.renderer.render(drawn, setting);
                     if (!image) continue;
                     const HeldOutSample sample{c.sjis, std::move(*image)};
+                    if (face.group == 1) {
+                        RECG r;
+                        if (recogniseLatin(sample, &r) == ENG_OK) {
+                            ScriptScore &score =
+                                check.latinClassifier[condition][static_cast<int>(script)];
+                            ++score.count;
+                            score.top1 += r.candCount > 0 && r.code[0] == c.sjis;
+                            for (int k = 0; k < 5 && k < r.candCount; ++k) {
+                                if (r.code[k] != c.sjis) continue;
+                                ++score.top5;
+                                break;
+                            }
+                            score.lookAlike += r.candCount > 0 && r.code[0] != c.sjis &&
+                                               lookAlike(f, c.sjis, r.code[0]);
+                        }
+                    }
                     for (int16_t level = 2; level <= 3; ++level) {
                         RECG r;
                         if (recognise(sample, level, &r) != ENG_OK) continue;
@@ -408,6 +436,17 @@ void printFaceCheck(const FaceCheck &check) {
             }
             line("Latin", "digits", latin[static_cast<int>(Script::Digits)]);
             line("Latin", "letters", latin[static_cast<int>(Script::Letters)]);
+        }
+    }
+    for (int condition = 0; condition < 2; ++condition) {
+        for (const Script s : {Script::Digits, Script::Letters}) {
+            const ScriptScore &score = check.latinClassifier[condition][static_cast<int>(s)];
+            if (score.count == 0) continue;
+            std::printf(
+                "  Latin classifier  %-8s  Latin     %-14s %6d  top-1 %6.2f %%  top-5 %6.2f %%  "
+                "top-1 or a look-alike %6.2f %%\n",
+                kConditions[condition], scriptName(s), score.count, score.top1Percent(),
+                score.top5Percent(), score.top1AlikePercent());
         }
     }
     static const char *const kGroups[2] = {"Japanese", "Latin"};

@@ -45,6 +45,10 @@ std::vector<HeldOutSample> heldOutSamples(const GlyphRenderer &font,
  * engine's status, the result in *out. */
 int recognise(const HeldOutSample &sample, int16_t level, RECG *out);
 
+/* Reads the sample's ink box with the Latin classifier and kind set 1 (the engine started):
+ * the engine's status, the result in *out. */
+int recogniseLatin(const HeldOutSample &sample, RECG *out);
+
 /* The code of the blue template nearest the sample's coarse feature over every template the
  * box's size classes allow (a scan without the tree); 0 when there is none. */
 uint16_t bruteForceBest(const HeldOutSample &sample);
@@ -112,6 +116,9 @@ struct FaceCheck {
     std::array<std::array<std::array<std::array<ScriptScore, kScriptCount>, 2>, 2>, 2> scores{};
     /* Kanji of both levels together, per condition and level (Japanese faces). */
     std::array<std::array<ScriptScore, 2>, 2> kanji{};
+    /* The Latin faces' digits and letters read by the Latin classifier (recogCharBoxEng, kind
+     * set 1), which reads the Latin cards' lines: [condition][script]. */
+    std::array<std::array<ScriptScore, kScriptCount>, 2> latinClassifier{};
     /* Wrong first reads at level 3 other than the kanji: face group, condition, script, the
      * code drawn and the code read, and how often. */
     struct Confusion {
@@ -132,7 +139,8 @@ struct FaceCheck {
  * letters printed for the full-width ones. A wrong first read is counted as a look-alike when
  * the code read differs from the drawn one in size alone (sameShapeOtherSize) or the face
  * draws the two alike, as they stand or once scaled to one box (drawnAlike, alikeOnceScaled;
- * a Latin face's ASCII glyphs for full-width codes).
+ * a Latin face's ASCII glyphs for full-width codes). The Latin faces' glyphs are also read by
+ * the Latin classifier (recogniseLatin).
  *   Return: the check; initStatus is InitRecgLibrary's status (nothing read when it is not 1)
  */
 FaceCheck checkHeldOutFaces(const std::string &folder, int32_t kanjiStride);

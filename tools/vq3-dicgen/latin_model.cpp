@@ -37,6 +37,8 @@ struct LatinSample {
     size_t font; /* index in the fonts */
     std::vector<float> v;
     bool added = false; /* of an added face (FontSource::added) */
+    uint8_t apart = 0;  /* the template group of a degraded setting kept apart
+                           (apartTemplateGroups); 0 for a clean one */
 };
 
 struct PowerTables {
@@ -73,6 +75,7 @@ std::vector<LatinSample> collectSamples(const std::vector<FontSource> &fonts,
                                         const PowerTables &power) {
     std::vector<LatinSample> samples;
     std::vector<int32_t> grid(eng::kGridRoom);
+    const std::vector<uint8_t> apartGroups = apartTemplateGroups(settings);
     for (size_t f = 0; f < fonts.size(); ++f) {
         const FontSource &font = fonts[f];
         const auto renderer = GlyphRenderer::open(font);
@@ -86,12 +89,17 @@ std::vector<LatinSample> collectSamples(const std::vector<FontSource> &fonts,
                 forms.emplace_back(twin, Style::Ascii);
             }
             for (const auto &[drawn, style] : forms) {
-                for (const RenderSetting &setting : settings) {
-                    if (setting.asciiOnly || setting.apart) continue; /* the main's alone */
+                for (size_t k = 0; k < settings.size(); ++k) {
+                    const RenderSetting &setting = settings[k];
+                    /* The front end's cut and the blurred card glyph are the main classifier's
+                     * alone; a letter's scanned glyph is learned as classes of its own. */
+                    if (setting.asciiOnly) continue;
+                    if (setting.apart && !learnsScannedGlyph(setting, code)) continue;
                     const auto image = renderer->render(drawn, setting);
                     if (!image) continue;
                     if (auto v = latinVector(*image, power, grid)) {
-                        samples.push_back({code, style, f, std::move(*v), font.added});
+                        samples.push_back(
+                            {code, style, f, std::move(*v), font.added, apartGroups[k]});
                     }
                 }
             }
@@ -107,9 +115,11 @@ std::vector<LatinSample> collectSamples(const std::vector<FontSource> &fonts,
  * code and family, grouped among themselves (at most kMaxFontGroups), so the base classes
  * stay the means of the base faces alone. */
 std::vector<datafiles::LatinClass> meanClasses(const std::vector<const LatinSample *> &samples,
-                                               int32_t fontGroups) {
-    std::map<std::tuple<uint16_t, Style, bool>, std::vector<const LatinSample *>> byKey;
-    for (const LatinSample *s : samples) byKey[{s->code, s->style, s->added}].push_back(s);
+                                               int32_t fontGroups,
+                                               std::vector<bool> *scanned = nullptr) {
+    std::map<std::tuple<uint16_t, Style, uint8_t, bool>, std::vector<const LatinSample *>> byKey;
+    for (const LatinSample *s : samples)
+        byKey[{s->code, s->style, s->apart, s->added}].push_back(s);
     std::vector<datafiles::LatinClass> classes;
     std::vector<double> v(kFeatureSize);
     for (const auto &[key, members] : byKey) {
@@ -120,7 +130,7 @@ std::vector<datafiles::LatinClass> meanClasses(const std::vector<const LatinSamp
         }
         for (FontShape &shape : shapes) finishFontShape(&shape);
         const std::vector<int32_t> groupOf =
-            groupFonts(shapes, std::get<2>(key) ? kMaxFontGroups : fontGroups);
+            groupFonts(shapes, std::get<3>(key) ? kMaxFontGroups : fontGroups);
         const int32_t groups = *std::max_element(groupOf.begin(), groupOf.end()) + 1;
         for (int32_t g = 0; g < groups; ++g) {
             std::vector<double> sum(kFeatureSize, 0.0);
@@ -140,6 +150,7 @@ std::vector<datafiles::LatinClass> meanClasses(const std::vector<const LatinSamp
                 c.vec[j] = static_cast<float>(sum[j] / static_cast<double>(count));
             }
             classes.push_back(std::move(c));
+            if (scanned != nullptr) scanned->push_back(std::get<2>(key) != 0);
         }
     }
     return classes;
@@ -277,11 +288,44 @@ std::vector<HeldOutRead> heldOutReads(const std::vector<LatinSample> &heldOut,
     return reads;
 }
 
+/* The squared distance to the nearest of the classes flagged clean whose code is, or is not,
+ * the given one (INFINITY when there is none). */
+float nearestClean(const std::vector<float> &v, uint16_t code, bool sameCode,
+                   const std::vector<datafiles::LatinClass> &classes,
+                   const std::vector<bool> &scanned) {
+    float best = INFINITY;
+    for (size_t c = 0; c < classes.size(); ++c) {
+        if (scanned[c] || (classes[c].code == code) != sameCode) continue;
+        best = std::min(best, squaredDistance(v, classes[c].vec));
+    }
+    return best;
+}
+
+/* The classes without the scanned glyph's classes that lie nearer a clean class of another
+ * code than the clean classes of their own: such a class reads that other code's clean glyph
+ * as its own code (a blurred c, say, that has become an o). */
+std::vector<datafiles::LatinClass> keepScannedNearTheirCode(
+    std::vector<datafiles::LatinClass> classes, const std::vector<bool> &scanned) {
+    std::vector<datafiles::LatinClass> out;
+    for (size_t c = 0; c < classes.size(); ++c) {
+        if (scanned[c] && nearestClean(classes[c].vec, classes[c].code, false, classes, scanned) <
+                              nearestClean(classes[c].vec, classes[c].code, true, classes, scanned))
+            continue;
+        out.push_back(classes[c]);
+    }
+    return out;
+}
+
 }  // namespace
+
+bool learnsScannedGlyph(const RenderSetting &setting, uint16_t code) {
+    const bool letter = isLatinCode(code) && code >= 0x8260;
+    return setting.apart && setting.alsoLatin && letter && setting.threshold >= 128;
+}
 
 std::optional<LatinFit> fitLatinClassifier(const std::vector<FontSource> &fonts, Profile profile,
                                            const std::vector<uint16_t> &codes, std::string *error,
-                                           int32_t fontGroups) {
+                                           int32_t fontGroups, bool scannedClasses) {
     std::map<uint16_t, char32_t> characters;
     for (const CodeEntry &e : codeSet()) characters[e.sjis] = e.character;
     std::vector<std::pair<uint16_t, char32_t>> wanted;
@@ -291,7 +335,11 @@ std::optional<LatinFit> fitLatinClassifier(const std::vector<FontSource> &fonts,
         }
     }
     const PowerTables power;
-    const auto training = collectSamples(fonts, wanted, trainingSettings(profile), power);
+    std::vector<RenderSetting> settings = trainingSettings(profile);
+    if (!scannedClasses) {
+        for (RenderSetting &s : settings) s.alsoLatin = false;
+    }
+    const auto training = collectSamples(fonts, wanted, settings, power);
     if (training.empty()) {
         if (error != nullptr) *error = "no Latin sample could be rendered from the fonts";
         return std::nullopt;
@@ -303,11 +351,12 @@ std::optional<LatinFit> fitLatinClassifier(const std::vector<FontSource> &fonts,
     dic.D = dic.L = kFeatureSize;
     dic.S = 0;
     const auto heldOut = collectSamples(fonts, wanted, heldOutSettings(), power);
-    /* The aspect weight and the limit are the base faces' (the added faces only add classes). */
+    /* The aspect weight and the limit are the base faces' clean samples' (the added faces and
+     * the degraded settings only add classes). */
     auto baseFaces = [](const std::vector<LatinSample> &all) {
         std::vector<LatinSample> out;
         for (const LatinSample &s : all) {
-            if (!s.added) out.push_back(s);
+            if (!s.added && s.apart == 0) out.push_back(s);
         }
         return out;
     };
@@ -316,7 +365,9 @@ std::optional<LatinFit> fitLatinClassifier(const std::vector<FontSource> &fonts,
     dic.projection = datafiles::identityProjection(kFeatureSize);
     dic.projection[kAspectIndex][kAspectIndex] = fit.aspectWeight;
     const auto weighted = weightAspect(training, fit.aspectWeight);
-    dic.classes = meanClasses(everySample(weighted), fontGroups);
+    std::vector<bool> scanned;
+    dic.classes =
+        keepScannedNearTheirCode(meanClasses(everySample(weighted), fontGroups, &scanned), scanned);
 
     /* Each held-out sample's nearest class of its own code and nearest class of another. */
     std::vector<float> correct, wrong;

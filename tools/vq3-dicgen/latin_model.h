@@ -9,7 +9,8 @@
  * with the last value, the box's aspect, weighted by the weight that reads the most held-out
  * samples right (a dot, a dash and an underscore differ in little else), a class per code,
  * font family (Gothic, Mincho, ASCII) and group of fonts that draw the code alike holding the
- * mean of its training samples, kind 1. The
+ * mean of its training samples, kind 1 (a letter's scanned glyph in classes of its own, note 2
+ * of fitLatinClassifier). The
  * distance scale maps the squared distance d to ((d - A) / B x 0.35 x C + E) x 0.8; with
  * A = 0, B = 1 and E = 0 it is 0.28 x C x d, and C is fitted so that the held-out samples'
  * correct reads fall at 900 (the sure limit) or below and their best wrong reads above it
@@ -43,6 +44,13 @@ struct LatinFit {
     size_t wrongSure = 0;   /* the best class of another code within the limit */
 };
 
+/* Whether the Latin classifier learns a code's samples at the setting as the scanned glyph:
+ * the settings kept apart that the digits and letters learn too (RenderSetting::alsoLatin),
+ * for the letters, but for a cut below the middle threshold. A thickened blurred l lay nearer
+ * a clean t cut from its neighbour than the t's classes ("Department" read "Deparl ment"), and
+ * a blurred 1 nearer a serif face's l (DejaVu Serif's touching ll read 11). */
+bool learnsScannedGlyph(const RenderSetting &setting, uint16_t code);
+
 /*
  * fitLatinClassifier: learns the classes of the codes from the fonts' samples of the profile
  * and fits the distance scale on the held-out samples.
@@ -53,10 +61,16 @@ struct LatinFit {
  *   1. A font draws a code under its own family when it has the character, and its ASCII twin
  *      under the ASCII family, as cards print them (a fixed-width face's half-width glyphs
  *      differ from its full-width ones: a tailed l, a shorter dash).
+ *   2. With scannedClasses the Latin letters also learn the profile's scanned glyph
+ *      (learnsScannedGlyph): a class per setting, family and group of fonts, after the clean
+ *      classes of the code and family, but for those nearer a clean class of another code
+ *      than the clean classes of their own. The aspect weight is fitted on the base faces'
+ *      clean samples alone, so the clean classes are what they are without them; the limit
+ *      counts the scanned classes among the wrong reads.
  */
 std::optional<LatinFit> fitLatinClassifier(const std::vector<FontSource> &fonts, Profile profile,
                                            const std::vector<uint16_t> &codes, std::string *error,
-                                           int32_t fontGroups = 1);
+                                           int32_t fontGroups = 1, bool scannedClasses = true);
 
 }  // namespace dicgen
 

@@ -36,12 +36,17 @@ TEST(DicgenLatinClassifier, ClassesScaleAndHeldOutReads) {
 
     // Classes per code and family: Gothic and Mincho from the IPA fonts, ASCII from every
     // font's ASCII glyphs, each a class per group of fonts that draw the code alike (one to
-    // kMaxFontGroups), the added faces' ASCII glyphs in groups of their own.
+    // kMaxFontGroups), the added faces' ASCII glyphs in groups of their own; a letter up to as
+    // many again for each scanned-glyph setting it learns.
     std::map<uint16_t, size_t> perCode;
     for (const auto &c : dic.classes) ++perCode[c.code];
     for (const auto &[code, n] : perCode) {
+        size_t settings = 1;
+        for (const auto &s : dicgen::trainingSettings(dicgen::Profile::Ci)) {
+            settings += dicgen::learnsScannedGlyph(s, code);
+        }
         EXPECT_GE(n, 3u) << code;
-        EXPECT_LE(n, 4u * dicgen::kMaxFontGroups) << code;
+        EXPECT_LE(n, settings * 4u * dicgen::kMaxFontGroups) << code;
     }
     std::set<uint16_t> seen;
     for (const auto &c : dic.classes) {
@@ -98,6 +103,54 @@ TEST(DicgenLatinClassifier, AddedFacesLeaveTheBaseFacesClassesAsTheyWere) {
         }
     }
     EXPECT_EQ(next, without->dic.classes.size());
+}
+
+// The scanned glyph only adds classes, and only to the letters: the clean classes, in their
+// order, and the aspect weight are what the clean samples alone give, the digits and marks keep
+// their classes, a letter gains some; the settings learned are the letters' scanned ones.
+TEST(DicgenLatinClassifier, ScannedGlyphsAddClassesOfLettersOnly) {
+    const auto fonts = dicgen::findFonts();
+    ASSERT_FALSE(fonts.empty());
+    // Ｗ ｅ ｃ ｔ ｌ ８ １ ｇ, and － ． ＠, which learn no scanned glyph.
+    const std::vector<uint16_t> codes = {0x8276, 0x8285, 0x8283, 0x8294, 0x828C, 0x8257,
+                                         0x8250, 0x8287, 0x817C, 0x8144, 0x8197};
+    std::string error;
+    const auto clean =
+        dicgen::fitLatinClassifier(fonts, dicgen::Profile::Ci, codes, &error, 1, false);
+    const auto with = dicgen::fitLatinClassifier(fonts, dicgen::Profile::Ci, codes, &error);
+    ASSERT_TRUE(clean && with) << error;
+    EXPECT_EQ(with->aspectWeight, clean->aspectWeight);
+    size_t next = 0;
+    for (const auto &c : with->dic.classes) {
+        if (next < clean->dic.classes.size() && c.code == clean->dic.classes[next].code &&
+            c.vec == clean->dic.classes[next].vec) {
+            ++next;
+        }
+    }
+    EXPECT_EQ(next, clean->dic.classes.size());
+    std::map<uint16_t, size_t> before, after;
+    for (const auto &c : clean->dic.classes) ++before[c.code];
+    for (const auto &c : with->dic.classes) ++after[c.code];
+    for (uint16_t code : codes) {
+        const bool letter = code >= 0x8260 && code <= 0x829A;
+        if (letter) {
+            EXPECT_GT(after[code], before[code]) << std::hex << code;
+        } else {
+            EXPECT_EQ(after[code], before[code]) << std::hex << code;
+        }
+    }
+    // The letters learn the scanned settings cut at the middle threshold or above, never a
+    // clean setting, the thickened cut or a digit's.
+    size_t learned = 0;
+    for (const auto &s : dicgen::trainingSettings(dicgen::Profile::Ci)) {
+        const bool learns = dicgen::learnsScannedGlyph(s, 0x8294);
+        learned += learns;
+        if (learns) EXPECT_TRUE(s.apart && s.alsoLatin && s.threshold >= 128);
+        EXPECT_FALSE(dicgen::learnsScannedGlyph(s, 0x8257));
+        EXPECT_FALSE(dicgen::learnsScannedGlyph(s, 0x817C));
+    }
+    EXPECT_GT(learned, 0u);
+    EXPECT_GE(with->top1 * 100, with->heldOut * 90) << with->top1 << " of " << with->heldOut;
 }
 
 }  // namespace

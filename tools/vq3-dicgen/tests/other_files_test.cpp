@@ -15,6 +15,7 @@
 
 #include "code_vocabulary.h"
 #include "datafiles/charkind_writer.h"
+#include "latin_model.h"
 #include "other_files.h"
 #include "platform/text.h"
 #include "samples.h"
@@ -208,8 +209,14 @@ TEST(DicgenWriteOtherFiles, LatinClassifierBesideTheOthers) {
     ASSERT_GT(latin.size(), classes);
     int32_t count = 0;
     std::memcpy(&count, latin.data() + classes - 12, sizeof count);
-    EXPECT_GE(count, 288);
-    EXPECT_LE(count, 288 * dicgen::kMaxFontGroups);
+    // A letter (52 of the 96) learns the scanned glyph's settings too.
+    int32_t scanned = 0;
+    for (const auto &s : dicgen::trainingSettings(dicgen::Profile::Ci)) {
+        scanned += dicgen::learnsScannedGlyph(s, 0x8281);
+    }
+    ASSERT_GT(scanned, 0);
+    EXPECT_GE(count, 288 + 52);
+    EXPECT_LE(count, (44 + 52 * (1 + scanned)) * 3 * dicgen::kMaxFontGroups);
     ASSERT_EQ(latin.size(), classes + static_cast<size_t>(count) * (20 + 4 * 457) + 8);
     int16_t dsl[3];
     std::memcpy(dsl, latin.data() + 8, sizeof dsl);
