@@ -4,6 +4,7 @@
 // and of refused memory.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "enomen.h"
 #include "enomen_chn.h"
 #include "base/boxes_stage.h"
+#include "common_boxes.h"
 #include "layout/card_turns.h"
 #include "layout/layout_stage.h"
 #include "vkt_image_record.h"
@@ -150,7 +152,11 @@ TEST(ChnLayoutForm, MinimumComponentSize) {
 
 // A card without layout fields is laid out by the field recognition through the region layout:
 // on a page of squares strewn with one-pixel specks, the specks (width plus height under the
-// scaled minimum) are erased from the page it labels; the squares stay.
+// scaled minimum) are erased from the page it labels; the squares stay. The base build keeps
+// them: its region layout passes keep flag 1 where this build passes its form's 0. The base's
+// form lives in the base library, which this program does not link, so the contrast runs the
+// region layout's labelling itself (the whole page, the layout's minimum scaled to the page)
+// with either flag.
 TEST_F(ChnOrientation, RegionLayoutErasesTheSpecks) {
     std::vector<std::pair<int, int>> specks;
     for (int x = 15; x < 590; x += 37) specks.emplace_back(x, 20 + x % 250);
@@ -159,31 +165,66 @@ TEST_F(ChnOrientation, RegionLayoutErasesTheSpecks) {
         return (p.data[static_cast<size_t>(y) * p.cje + x / 8] & (0x80 >> x % 8)) != 0;
     };
     chntest::script().otherwise = chntest::Reading{{kHanzi}};
-    ImageInfo info{}, working{};
-    InitImageInfo(&info, 400);
-    InitImageInfo(&working, 400);
-    ASSERT_EQ(VICopyCPictToCPict(&page_.pict, &info.pict[0]), 1);
-    info.pict[0].res = info.pict[0].xres = info.pict[0].yres = 400;
-    ASSERT_EQ(make_shrink_image_all(&info), 1);
-    working.pict[0] = info.pict[0];
-    working.pict[0].data = nullptr;
-    working.pict[0].filename = nullptr;
-    working.pict[0].palette = nullptr;
-    working.pict[0].palnum = 0;
-    ASSERT_EQ(CreateNewImageToCPictInfo(&working.pict[0]), 1);
-    CellStruct cells{};
-    InitCellStruct(&cells);
-    fmode mode{};
-    fmodeInit(&mode);
-    EXPECT_EQ(Get_layoutfld_recog_CHN(&cells, &info, &working, &mode, -1), 1);
-    int left = 0;
-    for (const auto &[x, y] : specks) left += inked(info.pict[0], x, y) ? 1 : 0;
-    EXPECT_LE(left, 1) << "of " << specks.size() << " specks (one touches a square)";
-    EXPECT_TRUE(inked(info.pict[0], 40, 40)) << "a square's corner";
-    ClearCellStruct(&cells);
-    for (ImageInfo *pyramid : {&working, &info}) {
-        ClearCPictInfo(&pyramid->pict[0]);
-        ClearImageInfo(pyramid);
+    using Run = std::function<void(ImageInfo *, ImageInfo *)>;
+    const Run chineseEntry = [](ImageInfo *info, ImageInfo *working) {
+        CellStruct cells{};
+        InitCellStruct(&cells);
+        fmode mode{};
+        fmodeInit(&mode);
+        EXPECT_EQ(Get_layoutfld_recog_CHN(&cells, info, working, &mode, -1), 1);
+        ClearCellStruct(&cells);
+    };
+    const auto labelling = [](int16_t keep) -> Run {
+        return [keep](ImageInfo *info, ImageInfo *) {
+            CPict &page = info->pict[0];
+            initLayoutParams();
+            scaleLayoutParams(0, page.res);
+            const int32_t whole[4] = {0, 0, page.width - 1, page.height - 1};
+            COMP_BOX *boxes = nullptr;
+            EXPECT_EQ(labelComponentBoxes(&boxes, &page, whole, 1, LayoutParams[LP_minCompSpan],
+                                          kMaxLayoutComponents, keep),
+                      1);
+            EXPECT_EQ(countBoxList(boxes), 10) << "the squares";
+            freeBoxList(&boxes);
+            initLayoutParams();
+        };
+    };
+    struct Row {
+        const char *name;
+        Run run;
+        bool specksStay;
+    };
+    const std::vector<Row> rows = {
+        {"Chinese field recognition", chineseEntry, false},
+        {"labelling with the Chinese flag", labelling(eng::layoutBuildForm().keepDropped), false},
+        {"labelling with the base's flag 1", labelling(1), true}};
+    for (const Row &row : rows) {
+        ImageInfo info{}, working{};
+        InitImageInfo(&info, 400);
+        InitImageInfo(&working, 400);
+        ASSERT_EQ(VICopyCPictToCPict(&page_.pict, &info.pict[0]), 1);
+        info.pict[0].res = info.pict[0].xres = info.pict[0].yres = 400;
+        ASSERT_EQ(make_shrink_image_all(&info), 1);
+        working.pict[0] = info.pict[0];
+        working.pict[0].data = nullptr;
+        working.pict[0].filename = nullptr;
+        working.pict[0].palette = nullptr;
+        working.pict[0].palnum = 0;
+        ASSERT_EQ(CreateNewImageToCPictInfo(&working.pict[0]), 1);
+        row.run(&info, &working);
+        int left = 0;
+        for (const auto &[x, y] : specks) left += inked(info.pict[0], x, y) ? 1 : 0;
+        if (row.specksStay) {
+            EXPECT_EQ(left, static_cast<int>(specks.size())) << row.name;
+        } else {
+            EXPECT_LE(left, 1) << row.name << ": of " << specks.size()
+                               << " specks (one touches a square)";
+        }
+        EXPECT_TRUE(inked(info.pict[0], 40, 40)) << row.name << ": a square's corner";
+        for (ImageInfo *pyramid : {&working, &info}) {
+            ClearCPictInfo(&pyramid->pict[0]);
+            ClearImageInfo(pyramid);
+        }
     }
 }
 
