@@ -44,45 +44,11 @@ namespace fs = std::filesystem;
 
 }  // namespace
 
-namespace {
-
-using Bytes8 = uint8_t __attribute__((vector_size(8)));
-using Words8 = uint16_t __attribute__((vector_size(16)));
-using Longs8 = uint32_t __attribute__((vector_size(32)));
-
-/* Adds the squared differences of eight values to the lanes of sum. The values are read eight
- * at a time: under AddressSanitizer a read of eight bytes is checked once, where the loop over
- * single bytes checked each of them, twice a value (most of the clustering's time). A
- * difference taken modulo 2^16 squares to the true square (below 2^16). */
-inline void addGroupSquares(const uint8_t *a, const uint8_t *b, Longs8 *sum) {
-    Bytes8 x, y;
-    std::memcpy(&x, a, sizeof x);
-    std::memcpy(&y, b, sizeof y);
-    const Words8 d = __builtin_convertvector(x, Words8) - __builtin_convertvector(y, Words8);
-    *sum += __builtin_convertvector(d * d, Longs8);
-}
-
-}  // namespace
-
 int32_t distanceWithin(const uint8_t *a, const uint8_t *b, int32_t dims, int32_t bound) {
-    // Each block's squares are summed in lanes, then the rest one by one; integer sums do not
-    // depend on their order, so every block ends on the plain loop's sum.
-    int32_t sum = 0;
-    for (int32_t start = 0; start < dims; start += 28) {
-        const int32_t end = std::min(dims, start + 28);
-        Longs8 lanes = {};
-        int32_t i = start;
-        for (; i + 8 <= end; i += 8) addGroupSquares(a + i, b + i, &lanes);
-        int32_t block = static_cast<int32_t>(lanes[0] + lanes[1] + lanes[2] + lanes[3] + lanes[4] +
-                                             lanes[5] + lanes[6] + lanes[7]);
-        for (; i < end; ++i) {
-            const int32_t d = static_cast<int32_t>(a[i]) - static_cast<int32_t>(b[i]);
-            block += d * d;
-        }
-        sum += block;
-        if (sum > bound) return sum;
-    }
-    return sum;
+    // The engine's coarse distance gives up after the group of eight that passes the bound,
+    // in vector lanes and optimised in every configuration: the clustering's nearest-centre
+    // search spends most of its time here.
+    return eng::coarseDistance(a, b, dims, bound);
 }
 
 namespace {

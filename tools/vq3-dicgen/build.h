@@ -56,7 +56,7 @@ constexpr int32_t kParentLinks = 3;
 constexpr int32_t kLeafGreens = 3;
 
 /* The squared distance of two byte vectors of dims values, given up (returning a value above
- * bound) once a block of 28 values takes it past bound. */
+ * bound) once it passes bound. */
 int32_t distanceWithin(const uint8_t *a, const uint8_t *b, int32_t dims, int32_t bound);
 
 /* Seeded k-means of byte vectors of dims values (count vectors): k centres (fewer when there

@@ -276,22 +276,17 @@ TEST(DicgenClassifier, KMeansIsSeededAndKeepsAtMostOneCentrePerVector) {
     EXPECT_EQ(dicgen::kMeans({vectors[0], vectors[1]}, 16, 32, 1, 5).size(), 2u);
 }
 
-// The squared distance summed block by block (28 values), given up after the first block that
-// takes it past the bound: the value the clustering and the check compare.
-int32_t plainDistanceWithin(const uint8_t *a, const uint8_t *b, int32_t dims, int32_t bound) {
+int32_t plainDistance(const uint8_t *a, const uint8_t *b, int32_t dims) {
     int32_t sum = 0;
-    for (int32_t start = 0; start < dims; start += 28) {
-        for (int32_t i = start; i < std::min(dims, start + 28); ++i) {
-            sum += (a[i] - b[i]) * (a[i] - b[i]);
-        }
-        if (sum > bound) return sum;
-    }
+    for (int32_t i = 0; i < dims; ++i) sum += (a[i] - b[i]) * (a[i] - b[i]);
     return sum;
 }
 
-TEST(DicgenClassifier, DistanceWithinStopsAfterTheBlockThatPassesTheBound) {
+// The clustering and the check compare the distance with their bound only: within it, the
+// whole sum; past it, some value above it.
+TEST(DicgenClassifier, DistanceWithinGivesTheSumOrAValuePastTheBound) {
     // Vectors at an offset of one byte (no alignment), extreme values (squares of 255) and
-    // lengths that end inside a group of eight and inside a block.
+    // lengths that end inside a group of eight.
     std::mt19937 random(11);
     std::vector<uint8_t> a(200), b(200);
     for (int round = 0; round < 40; ++round) {
@@ -300,20 +295,16 @@ TEST(DicgenClassifier, DistanceWithinStopsAfterTheBlockThatPassesTheBound) {
         for (auto &x : b)
             x = static_cast<uint8_t>(round % 4 == 0 ? (random() % 2) * 255 : random());
         for (int32_t dims : {0, 5, 8, 27, 28, 29, 56, 100, 196}) {
-            const int32_t whole = plainDistanceWithin(a.data() + 1, b.data() + 1, dims, INT32_MAX);
+            const int32_t whole = plainDistance(a.data() + 1, b.data() + 1, dims);
             for (int32_t bound : {INT32_MAX, whole, whole - 1, whole / 2, 0}) {
-                EXPECT_EQ(dicgen::distanceWithin(a.data() + 1, b.data() + 1, dims, bound),
-                          plainDistanceWithin(a.data() + 1, b.data() + 1, dims, bound))
-                    << "dims " << dims << " bound " << bound;
+                const int32_t d = dicgen::distanceWithin(a.data() + 1, b.data() + 1, dims, bound);
+                if (whole <= bound)
+                    EXPECT_EQ(d, whole) << "dims " << dims << " bound " << bound;
+                else
+                    EXPECT_GT(d, bound) << "dims " << dims << " bound " << bound;
             }
         }
     }
-    // A block that ends past the bound returns the sum after that block, not the whole one.
-    std::vector<uint8_t> zero(56, 0), far(56, 0);
-    far[0] = 10;  /* 100 in the first block */
-    far[30] = 20; /* 400 in the second */
-    EXPECT_EQ(dicgen::distanceWithin(zero.data(), far.data(), 56, 50), 100);
-    EXPECT_EQ(dicgen::distanceWithin(zero.data(), far.data(), 56, 100), 500);
 }
 
 }  // namespace
