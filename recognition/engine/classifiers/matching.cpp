@@ -16,9 +16,9 @@
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "bounded_cache.h"
 #include "engine_state.h"
 #include "enomen_classify.h"
 #include "template_dics.h"
@@ -294,45 +294,21 @@ struct FineList {
  * line is read again (other character kinds, merged or re-split boxes, field re-reading); the
  * fine distances are the largest cost of a card, and a list found here is the one computing
  * it would give. Bounded like the box features' cache; emptied with the dictionaries. */
-class FineListCache {
-public:
-    /* The list under the key made by makeKey, or null. */
-    const FineList *find() const {
-        const auto it = lists_.find(key_);
-        return it == lists_.end() ? nullptr : &it->second;
-    }
-    void insert(const FineList &list) {
-        if (lists_.size() >= kMostLists || keyBytes_ + key_.size() > kMostKeyBytes) clear();
-        keyBytes_ += key_.size();
-        lists_.emplace(key_, list);
-    }
-    void clear() {
-        lists_.clear();
-        keyBytes_ = 0;
-    }
-    void makeKey(const float *vector, const std::vector<int32_t> &compared) {
-        key_.clear();
-        auto add = [this](const void *p, size_t n) {
-            key_.append(static_cast<const char *>(p), n);
-        };
-        const void *fine = dics.fine;
-        add(&fine, sizeof fine);
-        add(&dics.fineCount, sizeof dics.fineCount);
-        add(&dics.D, sizeof dics.D);
-        const float calibration[4] = {dics.A, dics.B, dics.G1, dics.G2};
-        add(calibration, sizeof calibration);
-        add(vector, sizeof(float) * static_cast<size_t>(std::max<int16_t>(dics.D, 0)));
-        add(compared.data(), sizeof(int32_t) * compared.size());
-    }
+using FineListCache = BoundedCache<FineList, 1024, size_t{2} << 20>;
 
-    static constexpr size_t kMostLists = 1024;
-    static constexpr size_t kMostKeyBytes = size_t{2} << 20;
-
-private:
-    std::unordered_map<std::string, FineList> lists_;
-    std::string key_;
-    size_t keyBytes_ = 0;
-};
+/* The key of the vector's fine list against the templates compared. */
+void makeFineListKey(const float *vector, const std::vector<int32_t> &compared, std::string &key) {
+    key.clear();
+    auto add = [&key](const void *p, size_t n) { key.append(static_cast<const char *>(p), n); };
+    const void *fine = dics.fine;
+    add(&fine, sizeof fine);
+    add(&dics.fineCount, sizeof dics.fineCount);
+    add(&dics.D, sizeof dics.D);
+    const float calibration[4] = {dics.A, dics.B, dics.G1, dics.G2};
+    add(calibration, sizeof calibration);
+    add(vector, sizeof(float) * static_cast<size_t>(std::max<int16_t>(dics.D, 0)));
+    add(compared.data(), sizeof(int32_t) * compared.size());
+}
 
 FineListCache &fineLists() {
     static FineListCache cache;
@@ -455,12 +431,11 @@ int matchFine(CharWork *work, CandEntry *list, const LINE_FLD *line, int16_t dir
     static std::vector<int32_t> compared;
     collectFineTemplates(makeFilter(work, line, direction), compared);
     FineListCache &cache = fineLists();
-    cache.makeKey(work->dictVector, compared);
-    FineList computed;
+    makeFineListKey(work->dictVector, compared, cache.key());
     const FineList *fine = cache.find();
     if (fine == nullptr) {
+        FineList &computed = cache.insert();
         computeFineList(work->dictVector, compared, computed);
-        cache.insert(computed);
         fine = &computed;
     }
     if (!fine->found) return 2;

@@ -145,63 +145,6 @@ struct StackPiece {
     int side;
 };
 
-bool stackedHalves(const COMP_BOX *a, const COMP_BOX *b) {
-    if (countBoxList(a->memberList) == 0 || countBoxList(b->memberList) == 0) return false;
-    if (a->box[1] > b->box[1]) std::swap(a, b);  // a above b
-    const int32_t *A = a->box, *B = b->box;
-    const int64_t gap = int64_t{B[1]} - A[3] - 1;
-    const int64_t joint = int64_t{std::max(A[3], B[3])} - A[1] + 1;
-    if (gap < 0 || 8 * gap > joint) return false;
-    const int64_t shared = int64_t{std::min(A[2], B[2])} - std::max(A[0], B[0]) + 1;
-    const int64_t longer = int64_t{std::max(A[2] - A[0], B[2] - B[0])} + 1;
-    if (4 * shared < 3 * longer) return false;
-    std::vector<StackPiece> pieces;
-    for (int side = 0; side < 2; ++side) {
-        const COMP_BOX *head = (side == 0 ? a : b)->memberList;
-        for (const COMP_BOX *m = head->next; m != head; m = m->next) {
-            pieces.push_back({m->box[0], m->box[2], m->box[1], m->box[3], side});
-        }
-    }
-    std::sort(pieces.begin(), pieces.end(),
-              [](const StackPiece &x, const StackPiece &y) { return x.left < y.left; });
-    // The characters are the runs of pieces whose columns overlap: each holds pieces of both
-    // lines and is about as wide as it is high.
-    for (size_t i = 0; i < pieces.size();) {
-        StackPiece cell = pieces[i];
-        bool sides[2] = {false, false};
-        for (; i < pieces.size() && pieces[i].left <= cell.right; ++i) {
-            const StackPiece &p = pieces[i];
-            cell.right = std::max(cell.right, p.right);
-            cell.top = std::min(cell.top, p.top);
-            cell.bottom = std::max(cell.bottom, p.bottom);
-            sides[p.side] = true;
-        }
-        const int64_t width = int64_t{cell.right} - cell.left + 1;
-        const int64_t height = int64_t{cell.bottom} - cell.top + 1;
-        if (!sides[0] || !sides[1] || 4 * height < 3 * width || 4 * width < 3 * height) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Pairs of lines that are stacked halves join, the walk starting again after each join.
-int joinStackedHalves(LayoutContext *ctx) {
-    if (ctx == nullptr || countBoxList(ctx->compList) < 2) return ENG_OK;
-    COMP_BOX *head = ctx->compList;
-    for (COMP_BOX *r = head->next; r != head; r = r->next) {
-        for (COMP_BOX *q = r->next; q != head; q = q->next) {
-            if (!stackedHalves(r, q)) continue;
-            widen(r->box, q->box);
-            int status = mergeGroupInto(q, r);
-            if (status == ENG_OK) status = sortLineMembers<false>(r);
-            if (status != ENG_OK) return status;
-            q = r;
-        }
-    }
-    return ENG_OK;
-}
-
 }  // namespace
 
 /*
@@ -254,7 +197,43 @@ int attachLineSizeLargeBoxesV(LayoutContext *ctx) {
  *      the column that the later column merges otherwise make whole.
  */
 bool linesAreStackedHalvesH(const COMP_BOX *a, const COMP_BOX *b) {
-    return stackedHalves(a, b);
+    if (countBoxList(a->memberList) == 0 || countBoxList(b->memberList) == 0) return false;
+    if (a->box[1] > b->box[1]) std::swap(a, b);  // a above b
+    const int32_t *A = a->box, *B = b->box;
+    const int64_t gap = int64_t{B[1]} - A[3] - 1;
+    const int64_t joint = int64_t{std::max(A[3], B[3])} - A[1] + 1;
+    if (gap < 0 || 8 * gap > joint) return false;
+    const int64_t shared = int64_t{std::min(A[2], B[2])} - std::max(A[0], B[0]) + 1;
+    const int64_t longer = int64_t{std::max(A[2] - A[0], B[2] - B[0])} + 1;
+    if (4 * shared < 3 * longer) return false;
+    std::vector<StackPiece> pieces;
+    for (int side = 0; side < 2; ++side) {
+        const COMP_BOX *head = (side == 0 ? a : b)->memberList;
+        for (const COMP_BOX *m = head->next; m != head; m = m->next) {
+            pieces.push_back({m->box[0], m->box[2], m->box[1], m->box[3], side});
+        }
+    }
+    std::sort(pieces.begin(), pieces.end(),
+              [](const StackPiece &x, const StackPiece &y) { return x.left < y.left; });
+    // The characters are the runs of pieces whose columns overlap: each holds pieces of both
+    // lines and is about as wide as it is high.
+    for (size_t i = 0; i < pieces.size();) {
+        StackPiece cell = pieces[i];
+        bool sides[2] = {false, false};
+        for (; i < pieces.size() && pieces[i].left <= cell.right; ++i) {
+            const StackPiece &p = pieces[i];
+            cell.right = std::max(cell.right, p.right);
+            cell.top = std::min(cell.top, p.top);
+            cell.bottom = std::max(cell.bottom, p.bottom);
+            sides[p.side] = true;
+        }
+        const int64_t width = int64_t{cell.right} - cell.left + 1;
+        const int64_t height = int64_t{cell.bottom} - cell.top + 1;
+        if (!sides[0] || !sides[1] || 4 * height < 3 * width || 4 * width < 3 * height) {
+            return false;
+        }
+    }
+    return true;
 }
 
 /*
@@ -264,5 +243,17 @@ bool linesAreStackedHalvesH(const COMP_BOX *a, const COMP_BOX *b) {
  *   Return: 1; -111 from a member move or sort
  */
 int joinStackedHalfLinesH(LayoutContext *ctx) {
-    return joinStackedHalves(ctx);
+    if (ctx == nullptr || countBoxList(ctx->compList) < 2) return ENG_OK;
+    COMP_BOX *head = ctx->compList;
+    for (COMP_BOX *r = head->next; r != head; r = r->next) {
+        for (COMP_BOX *q = r->next; q != head; q = q->next) {
+            if (!linesAreStackedHalvesH(r, q)) continue;
+            widen(r->box, q->box);
+            int status = mergeGroupInto(q, r);
+            if (status == ENG_OK) status = sortLineMembers<false>(r);
+            if (status != ENG_OK) return status;
+            q = r;
+        }
+    }
+    return ENG_OK;
 }

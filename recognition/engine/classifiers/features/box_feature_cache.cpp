@@ -2,7 +2,7 @@
  * box_feature_cache.cpp: the features of the character boxes read lately, keyed by the boxes'
  * pixels.
  *
- *   Cache     BoxFeatureCache::find, BoxFeatureCache::insert, BoxFeatureCache::clear
+ *   Cache     BoxFeatureCache::find
  *   Entries   mainBoxFeatures, latinBoxFeatures, goldBoxFeatures
  */
 #include "box_feature_cache.h"
@@ -37,25 +37,12 @@ void appendBoxPixels(const uint8_t *data, int32_t cje, int32_t left, int32_t top
 
 BoxFeatureCache::Entry *BoxFeatureCache::find(const uint8_t *data, int32_t cje, int32_t left,
                                               int32_t top, int32_t w, int32_t h, int32_t tag) {
-    key_.clear();
+    std::string &key = entries_.key();
+    key.clear();
     const int32_t head[3] = {w, h, tag};
-    key_.append(reinterpret_cast<const char *>(head), sizeof head);
-    appendBoxPixels(data, cje, left, top, w, h, &key_);
-    const auto it = entries_.find(key_);
-    return it == entries_.end() ? nullptr : &it->second;
-}
-
-BoxFeatureCache::Entry *BoxFeatureCache::insert() {
-    if (entries_.size() >= kMostEntries || keyBytes_ + key_.size() > kMostKeyBytes) clear();
-    keyBytes_ += key_.size();
-    Entry &e = entries_[key_];
-    e = Entry{};
-    return &e;
-}
-
-void BoxFeatureCache::clear() {
-    entries_.clear();
-    keyBytes_ = 0;
+    key.append(reinterpret_cast<const char *>(head), sizeof head);
+    appendBoxPixels(data, cje, left, top, w, h, &key);
+    return entries_.find();
 }
 
 BoxFeatureCache &mainBoxFeatures() {

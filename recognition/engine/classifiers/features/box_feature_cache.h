@@ -17,9 +17,9 @@
 #define ENOMEN_BOX_FEATURE_CACHE_H
 
 #include <cstdint>
-#include <string>
-#include <unordered_map>
 #include <vector>
+
+#include "bounded_cache.h"
 
 namespace eng {
 
@@ -43,8 +43,8 @@ public:
     /* A new empty entry under the key of the last find (which found nothing). The cache is
      * emptied first when it holds kMostEntries entries or kMostKeyBytes bytes of keys. The
      * pointer stays valid until the next insert or clear. */
-    Entry *insert();
-    void clear();
+    Entry *insert() { return &entries_.insert(); }
+    void clear() { entries_.clear(); }
     size_t size() const { return entries_.size(); }
 
     // A card's boxes take a few hundred entries; the bounds keep a cache to a few megabytes.
@@ -52,9 +52,7 @@ public:
     static constexpr size_t kMostKeyBytes = size_t{2} << 20;
 
 private:
-    std::unordered_map<std::string, Entry> entries_;
-    std::string key_;
-    size_t keyBytes_ = 0;
+    BoundedCache<Entry, kMostEntries, kMostKeyBytes> entries_;
 };
 
 /* The main, the Latin and the second-opinion classifiers' caches, each emptied when its
