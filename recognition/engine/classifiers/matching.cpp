@@ -375,7 +375,9 @@ void computeFineList(const float *vector, const std::vector<int32_t> &compared, 
     const float *vecs[8];
     int32_t pending = 0;
     auto flush = [&] {
-        takeSideBySide(
+        // take refuses every distance above the bound, so one pass under the bound at the
+        // start of the batch takes what one template at a time would (takeUnderOneBound).
+        takeUnderOneBound(
             vecs, pending, bound,
             [&](const float *const *b, int32_t lanes, float first, float *distances) {
                 fineDistances(vector, b, lanes, dics.D, first, distances);

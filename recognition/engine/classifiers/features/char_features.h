@@ -169,6 +169,24 @@ void takeSideBySide(const float *const *vecs, int32_t count, const float &bound,
     }
 }
 
+/*
+ * takeUnderOneBound: what takeSideBySide takes, for a distance that stops only once its sum is
+ * strictly above the bound (fineDistances) and a take that refuses every distance above the
+ * bound in force: the lanes are computed once, under the bound at the start. A lane that
+ * stopped early is above that bound and so above any tighter one; a lane that ran to its end
+ * holds the full sum, which the distance under a tighter bound gives as well or replaces by a
+ * partial sum that is also above that bound (a sum of squares only grows), and both are
+ * refused. Not for the five-value distance: it stops when its sum reaches the bound, and its
+ * take accepts a sum equal to the bound.
+ */
+template <typename Distances, typename Take>
+void takeUnderOneBound(const float *const *vecs, int32_t count, float bound, Distances &&distances,
+                       Take &&take) {
+    float d[8];
+    distances(vecs, count, bound, d);
+    for (int32_t l = 0; l < count; ++l) take(l, d[l]);
+}
+
 /* Sum of squared differences of n floats: the n % 5 leading values one at a time, then groups
  * of 5, returned as soon as the sum reaches bound after one of them; 0 when bound is not above
  * 0. */

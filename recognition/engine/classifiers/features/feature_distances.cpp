@@ -196,7 +196,21 @@ FEATURE_VECTOR_CLONES void fivesDistancesInVectors(const float *p, const float *
         addSquare(p[i], q, i, open, &sum);
         open &= ~(sum >= bound);
     }
-    for (i = lead; i < n && anyLane(open); i += 5) {
+    // Forty values (eight groups of five) at a time, each block of eight turned into columns
+    // as the fine distance does; the lanes are still checked after every group of five.
+    for (i = lead; i + 40 <= n && anyLane(open); i += 40) {
+#pragma GCC unroll 5
+        for (int32_t h = 0; h < 40; h += 8) {
+            Floats8 column[8];
+            gatherBlock(q, i + h, column);
+#pragma GCC unroll 8
+            for (int32_t k = 0; k < 8; ++k) {
+                addSquareOf(p[i + h + k], column[k], open, &sum);
+                if ((h + k) % 5 == 4) open &= ~(sum >= bound);
+            }
+        }
+    }
+    for (; i < n && anyLane(open); i += 5) {
         for (int32_t k = i; k < i + 5; ++k) addSquare(p[k], q, k, open, &sum);
         open &= ~(sum >= bound);
     }

@@ -371,10 +371,11 @@ TEST(Distances, CoarseDistanceStopsWhereThePlainLoopStops) {
 }
 
 // Each lane of the side-by-side float distances is the one-at-a-time distance bit for bit,
-// for every lane count, lengths with and without a remainder, and bounds that stop lanes at
-// different places (none, some, all, a bound that is not a number).
+// for every lane count, lengths with and without a remainder (one and more blocks of forty
+// values), and bounds that stop lanes at different places (none, some, all, a bound that is
+// not a number).
 TEST(Distances, LanesEqualTheOneAtATimeDistances) {
-    for (int32_t count : {0, 3, 5, 8, 13, 40, 64, 71}) {
+    for (int32_t count : {0, 3, 5, 8, 13, 40, 64, 71, 83, 125}) {
         const std::vector<float> a = floatValues(count, 7);
         std::vector<std::vector<float>> b;
         std::vector<const float *> pointers;
@@ -386,7 +387,8 @@ TEST(Distances, LanesEqualTheOneAtATimeDistances) {
         for (int32_t l = 0; l < 8; ++l) {
             const size_t shift = 1 + l % 3;
             shifted.emplace_back(shift + sizeof(float) * static_cast<size_t>(count));
-            if (count > 0) std::memcpy(shifted[l].data() + shift, b[l].data(), sizeof(float) * count);
+            if (count > 0)
+                std::memcpy(shifted[l].data() + shift, b[l].data(), sizeof(float) * count);
             unaligned.push_back(reinterpret_cast<const float *>(shifted[l].data() + shift));
         }
         const float whole = eng::fineDistance(a.data(), b[0].data(), count, 3.0e38f);
@@ -415,7 +417,8 @@ TEST(Distances, LanesEqualTheOneAtATimeDistances) {
 
 // A best-three search whose bound tightens inside a group of eight takes the same templates
 // at the same distances as one distance at a time, also when a partial sum equals the new
-// bound exactly (the five-value distance accepts that sum).
+// bound exactly (the five-value distance accepts that sum); for the fine distance, also when
+// each group's lanes are computed once under the bound at its start (takeUnderOneBound).
 TEST(Distances, SideBySideSearchTakesWhatOneAtATimeTakes) {
     const int32_t count = 10;
     const std::vector<float> a(count, 0.0f);
@@ -433,10 +436,16 @@ TEST(Distances, SideBySideSearchTakesWhatOneAtATimeTakes) {
     }
     using Distance = float (*)(const float *, const float *, int32_t, float);
     using Lanes = void (*)(const float *, const float *const *, int32_t, int32_t, float, float *);
-    const std::pair<Distance, Lanes> kinds[] = {{eng::fineDistance, eng::fineDistances},
-                                                {eng::fivesDistance, eng::fivesDistances}};
-    for (const auto &[one, lanes] : kinds) {
-        auto search = [&](bool sideBySide) {
+    struct Kind {
+        Distance one;
+        Lanes lanes;
+        bool oneBound; /* stops only strictly above the bound */
+    };
+    const Kind kinds[] = {{eng::fineDistance, eng::fineDistances, true},
+                          {eng::fivesDistance, eng::fivesDistances, false}};
+    enum Mode { kOneAtATime, kSideBySide, kUnderOneBound };
+    for (const auto &[one, lanes, oneBound] : kinds) {
+        auto search = [&](Mode mode) {
             std::vector<float> best(3, 3.0e30f);
             float bound = best[2];
             std::vector<std::pair<size_t, float>> taken;
@@ -449,25 +458,29 @@ TEST(Distances, SideBySideSearchTakesWhatOneAtATimeTakes) {
             };
             for (size_t from = 0; from < b.size(); from += 8) {
                 const int32_t n = static_cast<int32_t>(std::min<size_t>(8, b.size() - from));
-                if (!sideBySide) {
+                if (mode == kOneAtATime) {
                     for (int32_t l = 0; l < n; ++l)
                         take(from + l, one(a.data(), b[from + l].data(), count, bound));
                     continue;
                 }
                 std::vector<const float *> vecs;
                 for (int32_t l = 0; l < n; ++l) vecs.push_back(b[from + l].data());
-                eng::takeSideBySide(
-                    vecs.data(), n, bound,
-                    [&](const float *const *v, int32_t m, float first, float *out) {
-                        lanes(a.data(), v, m, count, first, out);
-                    },
-                    [&](int32_t l, float d) { take(from + l, d); });
+                auto distances = [&](const float *const *v, int32_t m, float first, float *out) {
+                    lanes(a.data(), v, m, count, first, out);
+                };
+                auto takeLane = [&](int32_t l, float d) { take(from + l, d); };
+                if (mode == kSideBySide) {
+                    eng::takeSideBySide(vecs.data(), n, bound, distances, takeLane);
+                } else {
+                    eng::takeUnderOneBound(vecs.data(), n, bound, distances, takeLane);
+                }
             }
             return taken;
         };
-        const auto expected = search(false);
+        const auto expected = search(kOneAtATime);
         EXPECT_GT(expected.size(), 3u);
-        EXPECT_EQ(search(true), expected);
+        EXPECT_EQ(search(kSideBySide), expected);
+        if (oneBound) EXPECT_EQ(search(kUnderOneBound), expected);
     }
 }
 
