@@ -31,6 +31,59 @@ unsigned borderGray(const CPict *image) {
     return best == 0 ? 255 : best;
 }
 
+/* Writes the page turned by angle degrees from source, its copy before the turn: destination
+ * (x, y) takes the source point the counter-clockwise turn brought there, source = centre +
+ * R(-a) (dest - centre) in screen axes (y downward), interpolated bilinearly; neighbours off
+ * the page count as background. */
+template <int32_t Channels>
+void turnRows(CPict *image, const unsigned char *source, double angle, unsigned background) {
+    const int32_t w = image->width, h = image->height, stride = image->cje;
+    const double a = angle * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+    const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0;
+    for (int32_t y = 0; y < h; ++y) {
+        unsigned char *out = image->data + static_cast<size_t>(y) * stride;
+        const double dy = y - cy;
+        double sx = cx - c * cx - s * dy;
+        double sy = cy + s * -cx + c * dy;
+        for (int32_t x = 0; x < w; ++x, sx += c, sy += s) {
+            unsigned char *pixel = out + static_cast<size_t>(x) * Channels;
+            if (sx >= 0 && sy >= 0 && sx < w - 1 && sy < h - 1) {
+                // Inside: the floor is the truncation and all four neighbours lie on the page,
+                // so they are read without the border test (the same sums as below).
+                const auto x0 = static_cast<int32_t>(sx);
+                const auto y0 = static_cast<int32_t>(sy);
+                const double fx = sx - x0, fy = sy - y0;
+                const unsigned char *p =
+                    source + static_cast<size_t>(y0) * stride + static_cast<size_t>(x0) * Channels;
+                for (int32_t k = 0; k < Channels; ++k) {
+                    const double v =
+                        (1 - fy) * ((1 - fx) * p[k] + fx * p[k + Channels]) +
+                        fy * ((1 - fx) * p[k + stride] + fx * p[k + stride + Channels]);
+                    pixel[k] = static_cast<unsigned char>(std::clamp(v + 0.5, 0.0, 255.0));
+                }
+                continue;
+            }
+            const auto x0 = static_cast<int32_t>(std::floor(sx));
+            const auto y0 = static_cast<int32_t>(std::floor(sy));
+            if (x0 < -1 || y0 < -1 || x0 >= w || y0 >= h) {
+                std::memset(pixel, static_cast<int>(background), static_cast<size_t>(Channels));
+                continue;
+            }
+            const double fx = sx - x0, fy = sy - y0;
+            for (int32_t k = 0; k < Channels; ++k) {
+                auto at = [&](int32_t px, int32_t py) -> double {
+                    if (px < 0 || py < 0 || px >= w || py >= h) return background;
+                    return source[static_cast<size_t>(py) * stride +
+                                  static_cast<size_t>(px) * Channels + k];
+                };
+                const double v = (1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x0 + 1, y0)) +
+                                 fy * ((1 - fx) * at(x0, y0 + 1) + fx * at(x0 + 1, y0 + 1));
+                pixel[k] = static_cast<unsigned char>(std::clamp(v + 0.5, 0.0, 255.0));
+            }
+        }
+    }
+}
+
 }  // namespace
 
 bool turnsSmoothly(const CPict *image) {
@@ -55,7 +108,7 @@ int16_t turnPageSmoothly(CPict *image, double angle) {
     if (channels == 0 || !turnsSmoothly(image)) return VI_ERR_PARAM;
     if (-0.101 < angle && angle < 0.101) return VI_OK;
 
-    const int32_t w = image->width, h = image->height, stride = image->cje;
+    const int32_t h = image->height, stride = image->cje;
     std::vector<unsigned char> source;
     try {
         source.assign(image->data, image->data + static_cast<size_t>(stride) * h);
@@ -63,35 +116,10 @@ int16_t turnPageSmoothly(CPict *image, double angle) {
         return VI_ERR_MEMORY;
     }
     const unsigned background = channels == 1 ? borderGray(image) : 255;
-    /* Destination (x, y) takes the source point the counter-clockwise turn brought there:
-     * source = centre + R(-a) (dest - centre) in screen axes (y downward). */
-    const double a = angle * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
-    const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0;
-    for (int32_t y = 0; y < h; ++y) {
-        unsigned char *out = image->data + static_cast<size_t>(y) * stride;
-        const double dy = y - cy;
-        double sx = cx - c * cx - s * dy;
-        double sy = cy + s * -cx + c * dy;
-        for (int32_t x = 0; x < w; ++x, sx += c, sy += s) {
-            const auto x0 = static_cast<int32_t>(std::floor(sx));
-            const auto y0 = static_cast<int32_t>(std::floor(sy));
-            unsigned char *pixel = out + static_cast<size_t>(x) * channels;
-            if (x0 < -1 || y0 < -1 || x0 >= w || y0 >= h) {
-                std::memset(pixel, static_cast<int>(background), static_cast<size_t>(channels));
-                continue;
-            }
-            const double fx = sx - x0, fy = sy - y0;
-            for (int32_t k = 0; k < channels; ++k) {
-                auto at = [&](int32_t px, int32_t py) -> double {
-                    if (px < 0 || py < 0 || px >= w || py >= h) return background;
-                    return source[static_cast<size_t>(py) * stride +
-                                  static_cast<size_t>(px) * channels + k];
-                };
-                const double v = (1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x0 + 1, y0)) +
-                                 fy * ((1 - fx) * at(x0, y0 + 1) + fx * at(x0 + 1, y0 + 1));
-                pixel[k] = static_cast<unsigned char>(std::clamp(v + 0.5, 0.0, 255.0));
-            }
-        }
+    if (channels == 1) {
+        turnRows<1>(image, source.data(), angle, background);
+    } else {
+        turnRows<3>(image, source.data(), angle, background);
     }
     return VI_OK;
 }

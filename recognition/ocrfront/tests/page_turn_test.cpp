@@ -7,6 +7,7 @@
 #include <cstring>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "page_turn.h"
 #include "vktalloc9.h"
@@ -153,6 +154,78 @@ TEST(PageTurn, AGreyPageLoadedWithTheGreyRampTurnsSmoothly) {
             ASSERT_EQ(std::memcmp(ramp.row(y), plain.row(y), 400), 0) << "row " << y;
         }
         EXPECT_EQ(inkSpans(ramp, 180, 219).size(), 1u);  // the hyphen lies level again
+    }
+}
+
+// Every pixel, inside the page and along its border, is the bilinear formula written out once
+// per pixel with the border test on each neighbour (the plain loop), byte for byte: grey and
+// colour pages of odd and even sizes, small and large turns either way.
+TEST(PageTurn, EveryPixelIsThePlainBilinearFormula) {
+    auto plainTurn = [](const Page &page, double angle, unsigned background) {
+        const CPict &p = page.pict;
+        const int32_t channels = p.depth == 8 ? 1 : 3, w = p.width, h = p.height;
+        std::vector<unsigned char> out(static_cast<size_t>(p.cje) * h);
+        const double a = angle * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+        const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0;
+        for (int32_t y = 0; y < h; ++y) {
+            const double dy = y - cy;
+            double sx = cx - c * cx - s * dy;
+            double sy = cy + s * -cx + c * dy;
+            for (int32_t x = 0; x < w; ++x, sx += c, sy += s) {
+                const auto x0 = static_cast<int32_t>(std::floor(sx));
+                const auto y0 = static_cast<int32_t>(std::floor(sy));
+                for (int32_t k = 0; k < channels; ++k) {
+                    unsigned char &q = out[static_cast<size_t>(y) * p.cje + x * channels + k];
+                    if (x0 < -1 || y0 < -1 || x0 >= w || y0 >= h) {
+                        q = static_cast<unsigned char>(background);
+                        continue;
+                    }
+                    auto at = [&](int32_t px, int32_t py) -> double {
+                        if (px < 0 || py < 0 || px >= w || py >= h) return background;
+                        return p.data[static_cast<size_t>(py) * p.cje + px * channels + k];
+                    };
+                    const double fx = sx - x0, fy = sy - y0;
+                    const double v = (1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x0 + 1, y0)) +
+                                     fy * ((1 - fx) * at(x0, y0 + 1) + fx * at(x0 + 1, y0 + 1));
+                    q = static_cast<unsigned char>(std::clamp(v + 0.5, 0.0, 255.0));
+                }
+            }
+        }
+        return out;
+    };
+    struct Case {
+        int32_t w, h;
+        int16_t depth;
+        double angle;
+    };
+    for (const Case &c : {Case{101, 67, 8, 3.7}, Case{100, 64, 8, -6.5}, Case{57, 90, 8, 0.2},
+                          Case{33, 21, 24, 4.4}, Case{40, 30, 24, -1.3}, Case{9, 7, 8, 45.0}}) {
+        Page page(c.w, c.h, c.depth);
+        uint32_t state = 12345u + static_cast<uint32_t>(c.w);
+        for (int32_t y = 0; y < c.h; ++y) {
+            for (int32_t x = 0; x < c.w * (c.depth / 8); ++x) {
+                state = state * 1664525u + 1013904223u;
+                page.row(y)[x] = static_cast<unsigned char>(state >> 24);
+            }
+        }
+        unsigned background = 255;
+        if (c.depth == 8) {  // the largest grey of the border, as the turn takes it
+            background = 0;
+            for (int32_t y = 0; y < c.h; ++y) {
+                for (int32_t x = 0; x < c.w; ++x) {
+                    if (y == 0 || y == c.h - 1 || x == 0 || x == c.w - 1)
+                        background = std::max<unsigned>(background, page.row(y)[x]);
+                }
+            }
+        }
+        const std::vector<unsigned char> expected = plainTurn(page, c.angle, background);
+        ASSERT_EQ(ocrfront::turnPageSmoothly(&page.pict, c.angle), VI_OK);
+        const size_t rowBytes = static_cast<size_t>(c.w) * (c.depth / 8);
+        for (int32_t y = 0; y < c.h; ++y) {
+            ASSERT_EQ(std::memcmp(page.row(y), expected.data() + y * page.pict.cje, rowBytes), 0)
+                << c.w << "x" << c.h << " depth " << c.depth << " angle " << c.angle << " row "
+                << y;
+        }
     }
 }
 
