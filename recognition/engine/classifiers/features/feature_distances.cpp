@@ -170,14 +170,26 @@ inline bool anyLane(const Ints8 &open) {
 // of the plain loop and is checked against the bound where the plain loop checks; once over
 // it, the lane adds no more (adding 0 keeps a sum of squares as it is), so each lane ends on
 // the plain loop's value bit for bit. The loop ends when every lane is over the bound.
+/* How many values ahead of the sums the fine distance fetches each lane's template. */
+constexpr int32_t kFineAhead = 96;
+
 FEATURE_VECTOR_CLONES void fineDistancesInVectors(const float *a, const float *const *b,
                                                   int32_t count, float bound, float *out) {
     Floats8 sum = {};
     Ints8 open = ~Ints8{};
     int32_t i = 0;
+    // The lanes' own pointers, held apart from out so that they stay in registers.
+    const float *lane[8];
+    for (int32_t l = 0; l < 8; ++l) lane[l] = b[l];
     for (; i + 8 <= count && anyLane(open); i += 8) {
+        // A card's fine templates do not stay in the caches: each lane's values a few lines
+        // ahead are fetched while these are summed (a hint only; nothing is read from it).
+        if ((i & 15) == 0) {
+#pragma GCC unroll 8
+            for (int32_t l = 0; l < 8; ++l) __builtin_prefetch(lane[l] + i + kFineAhead);
+        }
         Floats8 column[8];
-        gatherBlock(b, i, column);
+        gatherBlock(lane, i, column);
 #pragma GCC unroll 8
         for (int32_t k = 0; k < 8; ++k) addSquareOf(a[i + k], column[k], open, &sum);
         open &= ~(sum > bound);
