@@ -15,6 +15,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#include <immintrin.h>
+#endif
+
 #include "char_features.h"
 
 // The projection is compiled three times on x86-64 with GCC, for the base instruction set, AVX2
@@ -102,6 +106,51 @@ FEATURE_VECTOR_CLONES int32_t coarseDistanceInVectors(const uint8_t *a, const ui
     }
     return sum;
 }
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define COARSE_DISTANCE_MADD 1
+/* The coarse distance on processors with AVX2: each 16 differences widened to 16 bits and
+ * squared and added in pairs into eight 32-bit lanes by one multiply-add (a square is at most
+ * 255^2, a pair below 2^31), half the work of widening every square to 32 bits. The bound is
+ * checked as in coarseDistanceInVectors; integer sums do not depend on their order. */
+__attribute__((target("avx2"))) int32_t coarseDistanceMadd(const uint8_t *a, const uint8_t *b,
+                                                           int32_t count, int32_t bound) {
+    int32_t sum = 0;
+    int32_t i = 0;
+    for (; i + 64 <= count; i += 64) {
+        __m256i q = _mm256_setzero_si256();
+        for (int32_t g = 0; g < 64; g += 16) {
+            const __m256i x =
+                _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i + g)));
+            const __m256i y =
+                _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i + g)));
+            const __m256i d = _mm256_sub_epi16(x, y);
+            q = _mm256_add_epi32(q, _mm256_madd_epi16(d, d));
+        }
+        __m128i h = _mm_add_epi32(_mm256_castsi256_si128(q), _mm256_extracti128_si256(q, 1));
+        h = _mm_add_epi32(h, _mm_shuffle_epi32(h, 0x4E));
+        h = _mm_add_epi32(h, _mm_shuffle_epi32(h, 0xB1));
+        const int32_t block = _mm_cvtsi128_si32(h);
+        if (sum + block <= bound) {
+            sum += block;
+            continue;
+        }
+        for (int32_t g = 0;; g += 8) {
+            sum += groupSum(a + i + g, b + i + g);
+            if (sum > bound) return sum;
+        }
+    }
+    for (; i + 8 <= count; i += 8) {
+        sum += groupSum(a + i, b + i);
+        if (sum > bound) return sum;
+    }
+    for (; i < count; ++i) {
+        const int32_t d = a[i] - b[i];
+        sum += d * d;
+    }
+    return sum;
+}
+#endif
 
 /* Value i of the eight vectors, side by side. A vector need not lie on a 4-byte boundary (the
  * fine templates are used in their file's mapping), so each value is copied out. */
@@ -242,6 +291,10 @@ void inLanes(const float *const *b, int32_t lanes, float *out, F &&run) {
 }  // namespace
 
 int32_t coarseDistance(const uint8_t *a, const uint8_t *b, int32_t count, int32_t bound) {
+#ifdef COARSE_DISTANCE_MADD
+    static const bool madd = __builtin_cpu_supports("avx2");
+    if (madd) return coarseDistanceMadd(a, b, count, bound);
+#endif
     return coarseDistanceInVectors(a, b, count, bound);
 }
 

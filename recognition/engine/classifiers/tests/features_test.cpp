@@ -480,7 +480,9 @@ TEST(Distances, SideBySideSearchTakesWhatOneAtATimeTakes) {
         const auto expected = search(kOneAtATime);
         EXPECT_GT(expected.size(), 3u);
         EXPECT_EQ(search(kSideBySide), expected);
-        if (oneBound) EXPECT_EQ(search(kUnderOneBound), expected);
+        if (oneBound) {
+            EXPECT_EQ(search(kUnderOneBound), expected);
+        }
     }
 }
 
