@@ -486,6 +486,67 @@ TEST(Distances, SideBySideSearchTakesWhatOneAtATimeTakes) {
     }
 }
 
+// A best-k search over many templates (the fine search's rule: refuse above the bound, a
+// template of a code already listed replaces it only when nearer, the k-th distance is the
+// bound) takes the same templates at the same distances whether each distance is computed
+// under the bound in force or eight at a time under the bound at the start of their group, for
+// list sizes that tighten the bound often or seldom, and lengths with a remainder.
+TEST(Distances, FineSearchUnderOneBoundTakesWhatOneAtATimeTakes) {
+    for (const auto &[count, listSize] : {std::pair{37, 3}, std::pair{64, 10}, std::pair{103, 1}}) {
+        const std::vector<float> a = floatValues(count, 5);
+        std::vector<std::vector<float>> b;
+        for (uint32_t k = 0; k < 300; ++k) {
+            b.push_back(floatValues(count, 1000 + k));
+            // Some templates near the box, so the bound tightens through the search.
+            if (k % 7 == 0) {
+                for (int32_t i = 0; i < count; ++i) b.back()[i] = a[i] + 0.01f * b.back()[i];
+            }
+        }
+        auto search = [&](bool underOneBound) {
+            std::vector<std::pair<size_t, float>> list;  // (template, distance), nearest first
+            float bound = 3.0e38f;
+            auto take = [&](size_t k, float d) {
+                if (d > bound) return;
+                const size_t code = k % 50;
+                auto same = std::find_if(list.begin(), list.end(),
+                                         [&](const auto &e) { return e.first % 50 == code; });
+                if (same != list.end()) {
+                    if (same->second <= d) return;
+                    list.erase(same);
+                }
+                auto at = std::upper_bound(
+                    list.begin(), list.end(), d,
+                    [](float x, const std::pair<size_t, float> &e) { return x < e.second; });
+                list.insert(at, {k, d});
+                if (list.size() > static_cast<size_t>(listSize)) list.pop_back();
+                if (list.size() == static_cast<size_t>(listSize)) bound = list.back().second;
+            };
+            for (size_t from = 0; from < b.size(); from += 8) {
+                const int32_t n = static_cast<int32_t>(std::min<size_t>(8, b.size() - from));
+                if (!underOneBound) {
+                    for (int32_t l = 0; l < n; ++l) {
+                        take(from + l,
+                             eng::fineDistance(a.data(), b[from + l].data(), count, bound));
+                    }
+                    continue;
+                }
+                std::vector<const float *> vecs;
+                for (int32_t l = 0; l < n; ++l) vecs.push_back(b[from + l].data());
+                eng::takeUnderOneBound(
+                    vecs.data(), n, bound,
+                    [&](const float *const *v, int32_t m, float first, float *out) {
+                        eng::fineDistances(a.data(), v, m, count, first, out);
+                    },
+                    [&](int32_t l, float d) { take(from + l, d); });
+            }
+            return list;
+        };
+        const auto expected = search(false);
+        EXPECT_EQ(expected.size(), static_cast<size_t>(listSize)) << count;
+        EXPECT_EQ(search(true), expected) << count << " " << listSize;
+    }
+}
+
 // The density's roots taken four at a time equal the integer square root of the integer
 // quotient, computed here without floating point, at the largest K a 320 x 320 box gives,
 // quotients just below and at perfect squares and divisors up to the largest (4 H x 4 W);
