@@ -83,7 +83,8 @@ std::vector<std::vector<uint8_t>> kMeans(const std::vector<const uint8_t *> &vec
 datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &samples,
                                            int32_t threads = 1, int32_t fontGroups = 1,
                                            const std::vector<uint8_t> &apartSettings = {},
-                                           const std::vector<bool> &addedFonts = {});
+                                           const std::vector<bool> &addedFonts = {},
+                                           float mergeRatio = 0);
 
 /* The codes that have templates, ascending, once each. */
 std::vector<uint16_t> templateCodes(const datafiles::ClassifierFolder &folder);
@@ -108,6 +109,9 @@ struct BuildOptions {
     std::vector<std::string> cacheKeyFiles;
     /* The most templates, and Latin classes, a code keeps per family and form. */
     int32_t fontGroups = 1;
+    /* A degraded template within this share of its distance to the nearest other code's
+     * template from another template of its code is merged into it (makeClassifier); 0: none. */
+    float mergeRatio = 0;
 };
 
 /* Makes the folder (written as outDir.tmp, renamed when complete), with chn also the Chinese

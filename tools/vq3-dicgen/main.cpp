@@ -66,7 +66,8 @@
  * fontconfig, or the path of a font file when NAME holds a '/') at N pixels per em, black on
  * white, and writes it as a 1-bit image in the format of OUT's extension (.png, .bmp, .tif).
  * With --touch each character's ink is set against the ink before it, the two sharing one
- * column (one row set vertically). It prints the image size and each character's ink box (left, top, right, bottom, inclusive;
+ * column (one row set vertically). It prints the image size and each character's ink box (left,
+ * top, right, bottom, inclusive;
  * "-" for a character without ink), the boxes a test hands to the recogniser one by one.
  *
  * readings writes the kana readings library's per-kanji reading table as C++ source, made from
@@ -78,6 +79,7 @@
  */
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -258,6 +260,14 @@ int build(const std::vector<std::string_view> &args) {
             const auto n = parseNumber(args[++i], 1, 8);
             if (!n) return usage("--font-groups takes 1 to 8");
             options.fontGroups = *n;
+        } else if (a == "--merge-ratio" && hasValue) {
+            const std::string value(args[++i]);
+            char *end = nullptr;
+            const double d = std::strtod(value.c_str(), &end);
+            if (end == value.c_str() || *end != 0 || !(d >= 0 && d < 1)) {
+                return usage("--merge-ratio takes a share from 0 to below 1");
+            }
+            options.mergeRatio = static_cast<float>(d);
         } else if (a == "--force") {
             options.force = true;
         } else if (a == "--chn") {
