@@ -24,6 +24,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <thread>
 #include <tuple>
 
@@ -175,13 +176,17 @@ bool keptAsItIs(const TemplateKey &key) {
     return (key.apart == 0 && key.added == 0) || isLatinCode(key.code) || key.added;
 }
 
-/* Merges, per code and form, the templates that add nothing: a degraded or added template whose
- * fine distance (between mean power features) to another template of its code is below ratio
- * times its distance to the nearest template of any other code, nearest pair first. One near a
- * kept template (keptAsItIs) is dropped, its samples only widening the kept one's size classes;
- * two degraded ones become one over both their samples. A glyph near such a template lies
- * nearer its twin than any other code's, yet each template costs the engine's memory and a
- * fine comparison on every character whose candidates reach it. Return: templates dropped. */
+/* The other codes' templates each degraded template's samples are weighed against. */
+constexpr int32_t kMergeRivals = 6;
+
+/* Merges, per code and form, the degraded templates that add nothing to the read-back of their
+ * own samples: every sample a degraded template reads right (nearer it than the kRivals
+ * templates of other codes nearest it) lies, from the template that would take its place,
+ * below ratio times its distance to the nearest of those rivals. Nearest pair first; a
+ * degraded template near a kept one (keptAsItIs) is dropped, its samples only widening the
+ * kept one's size classes; two degraded ones become one mean over both their samples (weighed
+ * for the samples of both). Each template costs the engine's memory and a fine comparison on
+ * every character whose candidates reach it. Return: templates dropped. */
 size_t mergeNearTemplates(const std::vector<SampleFeature> &samples, float ratio, int32_t threads,
                           std::map<TemplateKey, TemplateMembers> *groups) {
     if (!(ratio > 0)) return 0;
@@ -190,25 +195,48 @@ size_t mergeNearTemplates(const std::vector<SampleFeature> &samples, float ratio
         std::vector<size_t> mean;
         std::vector<float> vec;
         bool kept;
-        float nearestOther; /* squared fine distance to the nearest other code's template */
+        std::vector<int32_t> rivals; /* the nearest other codes' templates (indices of items) */
     };
     std::vector<Item> items;
-    for (const auto &[key, members] : *groups) {
-        items.push_back({key, members.mean, {}, keptAsItIs(key), 3.0e38f});
-    }
+    for (const auto &[key, members] : *groups)
+        items.push_back({key, members.mean, {}, keptAsItIs(key), {}});
     const auto count = static_cast<int32_t>(items.size());
     parallelFor(count, threads,
                 [&](int32_t i) { items[i].vec = meanPowerFeature(samples, items[i].mean); });
     parallelFor(count, threads, [&](int32_t i) {
         if (items[i].kept) return;
-        float best = 3.0e38f;
-        for (const Item &other : items) {
-            if (other.key.code == items[i].key.code) continue;
-            best = std::min(best, eng::fineDistance(items[i].vec.data(), other.vec.data(),
-                                                    kDirectionalBytes, best));
+        std::vector<std::pair<float, int32_t>> best; /* sorted, at most kMergeRivals */
+        for (int32_t j = 0; j < count; ++j) {
+            if (items[j].key.code == items[i].key.code) continue;
+            const bool full = static_cast<int32_t>(best.size()) == kMergeRivals;
+            const float bound = full ? best.back().first : 3.0e38f;
+            const float d = eng::fineDistance(items[i].vec.data(), items[j].vec.data(),
+                                              kDirectionalBytes, bound);
+            if (full && d >= bound) continue;
+            const auto entry = std::make_pair(d, j);
+            best.insert(std::upper_bound(best.begin(), best.end(), entry), entry);
+            if (static_cast<int32_t>(best.size()) > kMergeRivals) best.pop_back();
         }
-        items[i].nearestOther = best;
+        for (const auto &b : best) items[i].rivals.push_back(b.second);
     });
+    /* Whether the samples of from, read right by from's vector now, still read right by
+     * vec: nearer it than ratio times the nearest rival. */
+    auto stillRight = [&](const Item &from, const std::vector<float> &vec) {
+        float power[kDirectionalBytes];
+        for (size_t i : from.mean) {
+            powerFeature(samples[i].directional.data(), power);
+            float rival = 3.0e38f;
+            for (int32_t r : from.rivals) {
+                rival = std::min(
+                    rival, eng::fineDistance(power, items[r].vec.data(), kDirectionalBytes, rival));
+            }
+            const float own = eng::fineDistance(power, from.vec.data(), kDirectionalBytes, 3.0e38f);
+            if (own >= rival) continue; /* read wrong with its own template too */
+            if (eng::fineDistance(power, vec.data(), kDirectionalBytes, 3.0e38f) >= ratio * rival)
+                return false;
+        }
+        return true;
+    };
     /* The buckets: the items of a code and form, in key order. */
     std::vector<std::pair<size_t, size_t>> buckets;
     for (size_t i = 0; i < items.size(); ++i) {
@@ -224,22 +252,19 @@ size_t mergeNearTemplates(const std::vector<SampleFeature> &samples, float ratio
     parallelFor(static_cast<int32_t>(buckets.size()), threads, [&](int32_t b) {
         std::vector<Item> bucket(items.begin() + static_cast<std::ptrdiff_t>(buckets[b].first),
                                  items.begin() + static_cast<std::ptrdiff_t>(buckets[b].second));
+        std::set<std::pair<size_t, size_t>> refused; /* by key order within the bucket */
         for (;;) {
-            float best = 0;
+            /* The nearest pair not yet refused, one of them degraded. */
+            float best = 3.0e38f;
             size_t bi = 0, bj = 0;
             for (size_t i = 0; i < bucket.size(); ++i) {
                 for (size_t j = i + 1; j < bucket.size(); ++j) {
                     if (bucket[i].kept && bucket[j].kept) continue;
-                    /* The template that goes must lie nearer its twin than any other code. */
-                    float limit = 3.0e38f;
-                    if (!bucket[i].kept) limit = std::min(limit, bucket[i].nearestOther);
-                    if (!bucket[j].kept) limit = std::min(limit, bucket[j].nearestOther);
-                    limit *= ratio;
+                    if (refused.count({i, j})) continue;
                     const float d = eng::fineDistance(bucket[i].vec.data(), bucket[j].vec.data(),
-                                                      kDirectionalBytes, limit);
-                    /* The pair with the most room below its limit first. */
-                    if (d < limit && (bi == bj || d / limit < best)) {
-                        best = d / limit;
+                                                      kDirectionalBytes, best);
+                    if (d < best) {
+                        best = d;
                         bi = i;
                         bj = j;
                     }
@@ -247,15 +272,29 @@ size_t mergeNearTemplates(const std::vector<SampleFeature> &samples, float ratio
             }
             if (bi == bj) break;
             /* bucket[bi] (the earlier key) takes bucket[bj] unless only bucket[bj] is kept. */
+            const size_t first = bi, second = bj;
             if (bucket[bj].kept) std::swap(bi, bj);
             Item &into = bucket[bi];
+            std::vector<float> vec = into.vec;
+            std::vector<size_t> mean = into.mean;
+            if (!into.kept) {
+                mean.insert(mean.end(), bucket[bj].mean.begin(), bucket[bj].mean.end());
+                vec = meanPowerFeature(samples, mean);
+            }
+            if (!stillRight(bucket[bj], vec) || (!into.kept && !stillRight(into, vec))) {
+                refused.insert({first, second});
+                continue;
+            }
             merges[b].emplace_back(bucket[bj].key, into.key);
             if (!into.kept) {
-                into.mean.insert(into.mean.end(), bucket[bj].mean.begin(), bucket[bj].mean.end());
-                into.vec = meanPowerFeature(samples, into.mean);
-                into.nearestOther = std::min(into.nearestOther, bucket[bj].nearestOther);
+                into.mean = std::move(mean);
+                into.vec = std::move(vec);
+                into.rivals.insert(into.rivals.end(), bucket[bj].rivals.begin(),
+                                   bucket[bj].rivals.end());
             }
             bucket.erase(bucket.begin() + static_cast<std::ptrdiff_t>(bj));
+            /* Indices past bj moved down: the refusals are weighed again. */
+            refused.clear();
         }
     });
     size_t dropped = 0;

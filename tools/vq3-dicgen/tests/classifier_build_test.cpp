@@ -476,10 +476,10 @@ TEST(DicgenClassifier, ScannedLatinGlyphsKeepATemplatePerSetting) {
     EXPECT_EQ(perCode[0x889F], 3); /* clean, card glyph, the scanned settings together */
 }
 
-// Degraded templates that add nothing are merged: one near its code's clean template (nearer
-// than a share of its distance to any other code) goes, widening the clean one's size classes;
-// two degraded templates near each other but far from the clean one become one mean; one as
-// far from its clean template as from other codes, and every Latin letter's, stay.
+// Degraded templates that add nothing are merged: one whose samples lie as near their code's
+// clean template goes, widening the clean one's size classes; two degraded templates near each
+// other but far from the clean one become one mean; one as far from its clean template as from
+// other codes, and every Latin letter's, stay.
 TEST(DicgenClassifier, DegradedTemplatesNearTheirTwinsAreMerged) {
     std::vector<dicgen::SampleFeature> samples;
     auto add = [&](uint16_t code, uint8_t setting, int kind) {
@@ -523,7 +523,9 @@ TEST(DicgenClassifier, DegradedTemplatesNearTheirTwinsAreMerged) {
         EXPECT_TRUE(found) << std::hex << t.code;
     }
     for (const auto &t : folder.blue) {
-        if (t.code == 0x889F) EXPECT_EQ(t.sizeClass, 0x09 | 0x02);
+        if (t.code == 0x889F) {
+            EXPECT_EQ(t.sizeClass, 0x09 | 0x02);
+        }
     }
     // 娃's degraded template is the mean over both degraded settings' samples.
     std::vector<float> mean(dicgen::kDirectionalBytes, 0);
