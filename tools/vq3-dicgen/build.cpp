@@ -24,6 +24,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <thread>
 #include <tuple>
 
@@ -144,6 +145,174 @@ std::map<TemplateKey, std::vector<size_t>> templateGroups(const std::vector<Samp
     return groups;
 }
 
+/* A template's samples: those whose mean it is, and those of the templates merged into it
+ * (mergeNearTemplates) that only widen its size classes. */
+struct TemplateMembers {
+    std::vector<size_t> mean;
+    std::vector<size_t> covered;
+};
+
+/* The mean power-transformed directional feature of the samples. */
+std::vector<float> meanPowerFeature(const std::vector<SampleFeature> &samples,
+                                    const std::vector<size_t> &members) {
+    std::vector<double> sum(kDirectionalBytes, 0);
+    float power[kDirectionalBytes];
+    for (size_t i : members) {
+        powerFeature(samples[i].directional.data(), power);
+        for (int32_t d = 0; d < kDirectionalBytes; ++d) sum[d] += power[d];
+    }
+    std::vector<float> out(kDirectionalBytes);
+    for (int32_t d = 0; d < kDirectionalBytes; ++d) {
+        out[d] =
+            static_cast<float>(sum[d] / static_cast<double>(std::max<size_t>(1, members.size())));
+    }
+    return out;
+}
+
+/* Whether a template stays as it is: a clean template of the base faces (the read-back of the
+ * training faces and the tree rest on them), and every template of a digit or Latin letter
+ * (their degraded settings keep a template each: one mean over them read a sharp 3 as 5). */
+bool keptAsItIs(const TemplateKey &key) {
+    return (key.apart == 0 && key.added == 0) || isLatinCode(key.code) || key.added;
+}
+
+/* The other codes' templates each degraded template's samples are weighed against. */
+constexpr int32_t kMergeRivals = 6;
+
+/* Merges, per code and form, the degraded templates that add nothing to the read-back of their
+ * own samples: every sample a degraded template reads right (nearer it than the kRivals
+ * templates of other codes nearest it) lies, from the template that would take its place,
+ * below ratio times its distance to the nearest of those rivals. Nearest pair first; a
+ * degraded template near a kept one (keptAsItIs) is dropped, its samples only widening the
+ * kept one's size classes; two degraded ones become one mean over both their samples (weighed
+ * for the samples of both). Each template costs the engine's memory and a fine comparison on
+ * every character whose candidates reach it. Return: templates dropped. */
+size_t mergeNearTemplates(const std::vector<SampleFeature> &samples, float ratio, int32_t threads,
+                          std::map<TemplateKey, TemplateMembers> *groups) {
+    if (!(ratio > 0)) return 0;
+    struct Item {
+        TemplateKey key;
+        std::vector<size_t> mean;
+        std::vector<float> vec;
+        bool kept;
+        std::vector<int32_t> rivals; /* the nearest other codes' templates (indices of items) */
+    };
+    std::vector<Item> items;
+    for (const auto &[key, members] : *groups)
+        items.push_back({key, members.mean, {}, keptAsItIs(key), {}});
+    const auto count = static_cast<int32_t>(items.size());
+    parallelFor(count, threads,
+                [&](int32_t i) { items[i].vec = meanPowerFeature(samples, items[i].mean); });
+    parallelFor(count, threads, [&](int32_t i) {
+        if (items[i].kept) return;
+        std::vector<std::pair<float, int32_t>> best; /* sorted, at most kMergeRivals */
+        for (int32_t j = 0; j < count; ++j) {
+            if (items[j].key.code == items[i].key.code) continue;
+            const bool full = static_cast<int32_t>(best.size()) == kMergeRivals;
+            const float bound = full ? best.back().first : 3.0e38f;
+            const float d = eng::fineDistance(items[i].vec.data(), items[j].vec.data(),
+                                              kDirectionalBytes, bound);
+            if (full && d >= bound) continue;
+            const auto entry = std::make_pair(d, j);
+            best.insert(std::upper_bound(best.begin(), best.end(), entry), entry);
+            if (static_cast<int32_t>(best.size()) > kMergeRivals) best.pop_back();
+        }
+        for (const auto &b : best) items[i].rivals.push_back(b.second);
+    });
+    /* Whether the samples of from, read right by from's vector now, still read right by
+     * vec: nearer it than ratio times the nearest rival. */
+    auto stillRight = [&](const Item &from, const std::vector<float> &vec) {
+        float power[kDirectionalBytes];
+        for (size_t i : from.mean) {
+            powerFeature(samples[i].directional.data(), power);
+            float rival = 3.0e38f;
+            for (int32_t r : from.rivals) {
+                rival = std::min(
+                    rival, eng::fineDistance(power, items[r].vec.data(), kDirectionalBytes, rival));
+            }
+            const float own = eng::fineDistance(power, from.vec.data(), kDirectionalBytes, 3.0e38f);
+            if (own >= rival) continue; /* read wrong with its own template too */
+            if (eng::fineDistance(power, vec.data(), kDirectionalBytes, 3.0e38f) >= ratio * rival)
+                return false;
+        }
+        return true;
+    };
+    /* The buckets: the items of a code and form, in key order. */
+    std::vector<std::pair<size_t, size_t>> buckets;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i == 0 || items[i].key.code != items[i - 1].key.code ||
+            items[i].key.turned != items[buckets.back().first].key.turned) {
+            buckets.emplace_back(i, i + 1);
+        } else {
+            buckets.back().second = i + 1;
+        }
+    }
+    /* Per bucket: the keys dropped and, for each, the key it went into. */
+    std::vector<std::vector<std::pair<TemplateKey, TemplateKey>>> merges(buckets.size());
+    parallelFor(static_cast<int32_t>(buckets.size()), threads, [&](int32_t b) {
+        std::vector<Item> bucket(items.begin() + static_cast<std::ptrdiff_t>(buckets[b].first),
+                                 items.begin() + static_cast<std::ptrdiff_t>(buckets[b].second));
+        std::set<std::pair<size_t, size_t>> refused; /* by key order within the bucket */
+        for (;;) {
+            /* The nearest pair not yet refused, one of them degraded. */
+            float best = 3.0e38f;
+            size_t bi = 0, bj = 0;
+            for (size_t i = 0; i < bucket.size(); ++i) {
+                for (size_t j = i + 1; j < bucket.size(); ++j) {
+                    if (bucket[i].kept && bucket[j].kept) continue;
+                    if (refused.count({i, j})) continue;
+                    const float d = eng::fineDistance(bucket[i].vec.data(), bucket[j].vec.data(),
+                                                      kDirectionalBytes, best);
+                    if (d < best) {
+                        best = d;
+                        bi = i;
+                        bj = j;
+                    }
+                }
+            }
+            if (bi == bj) break;
+            /* bucket[bi] (the earlier key) takes bucket[bj] unless only bucket[bj] is kept. */
+            const size_t first = bi, second = bj;
+            if (bucket[bj].kept) std::swap(bi, bj);
+            Item &into = bucket[bi];
+            std::vector<float> vec = into.vec;
+            std::vector<size_t> mean = into.mean;
+            if (!into.kept) {
+                mean.insert(mean.end(), bucket[bj].mean.begin(), bucket[bj].mean.end());
+                vec = meanPowerFeature(samples, mean);
+            }
+            if (!stillRight(bucket[bj], vec) || (!into.kept && !stillRight(into, vec))) {
+                refused.insert({first, second});
+                continue;
+            }
+            merges[b].emplace_back(bucket[bj].key, into.key);
+            if (!into.kept) {
+                into.mean = std::move(mean);
+                into.vec = std::move(vec);
+                into.rivals.insert(into.rivals.end(), bucket[bj].rivals.begin(),
+                                   bucket[bj].rivals.end());
+            }
+            bucket.erase(bucket.begin() + static_cast<std::ptrdiff_t>(bj));
+            /* Indices past bj moved down: the refusals are weighed again. */
+            refused.clear();
+        }
+    });
+    size_t dropped = 0;
+    for (const auto &bucket : merges) {
+        for (const auto &[from, into] : bucket) {
+            auto source = groups->find(from);
+            TemplateMembers &target = groups->at(into);
+            std::vector<size_t> &dest = keptAsItIs(into) ? target.covered : target.mean;
+            dest.insert(dest.end(), source->second.mean.begin(), source->second.mean.end());
+            target.covered.insert(target.covered.end(), source->second.covered.begin(),
+                                  source->second.covered.end());
+            groups->erase(source);
+            ++dropped;
+        }
+    }
+    return dropped;
+}
+
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -235,10 +404,14 @@ std::vector<std::vector<uint8_t>> kMeans(const std::vector<const uint8_t *> &vec
 datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &samples,
                                            int32_t threads, int32_t fontGroups,
                                            const std::vector<uint8_t> &apartSettings,
-                                           const std::vector<bool> &addedFonts) {
+                                           const std::vector<bool> &addedFonts, float mergeRatio) {
     datafiles::ClassifierFolder folder;
-    const std::map<TemplateKey, std::vector<size_t>> groups =
-        templateGroups(samples, threads, fontGroups, apartSettings, addedFonts);
+    std::map<TemplateKey, TemplateMembers> groups;
+    for (auto &[key, members] :
+         templateGroups(samples, threads, fontGroups, apartSettings, addedFonts)) {
+        groups[key].mean = std::move(members);
+    }
+    mergeNearTemplates(samples, mergeRatio, threads, &groups);
     std::map<uint16_t, bool> hasTurned;
     for (const SampleFeature &s : samples) {
         if (s.turned) hasTurned[s.code] = true;
@@ -248,7 +421,8 @@ datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &sam
      * are one run); the template of each sample. */
     std::vector<TemplateKey> keys;
     std::vector<size_t> templateOf(samples.size(), 0);
-    for (const auto &[key, members] : groups) {
+    for (const auto &[key, group] : groups) {
+        const std::vector<size_t> &members = group.mean;
         for (size_t i : members) templateOf[i] = keys.size();
         datafiles::CoarseTemplate blue;
         blue.code = key.code;
@@ -263,6 +437,7 @@ datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &sam
             for (int32_t d = 0; d < kDirectionalBytes; ++d) fine[d] += power[d];
             sizeClass |= s.sizeClass;
         }
+        for (size_t i : group.covered) sizeClass |= samples[i].sizeClass;
         const auto count = static_cast<int64_t>(members.size());
         for (int32_t d = 0; d < kCoarseBytes; ++d) {
             blue.vec[d] = static_cast<uint8_t>((sum[d] + count / 2) / count);
@@ -634,8 +809,8 @@ int buildDataFolder(const BuildOptions &options) {
     const std::vector<uint8_t> apartGroups = apartTemplateGroups(settings);
     std::vector<bool> addedFonts;
     for (const FontSource &f : fonts) addedFonts.push_back(f.added);
-    const auto folder =
-        makeClassifier(samples, options.workers, options.fontGroups, apartGroups, addedFonts);
+    const auto folder = makeClassifier(samples, options.workers, options.fontGroups, apartGroups,
+                                       addedFonts, options.mergeRatio);
     const auto covered = templateCodes(folder);
     std::printf(
         "templates: %zu blue over %zu codes; tree %zu red, %zu yellow, %zu green, "

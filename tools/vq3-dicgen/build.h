@@ -79,11 +79,17 @@ std::vector<std::vector<uint8_t>> kMeans(const std::vector<const uint8_t *> &vec
  * SampleFeature::font, FontSource::added) make templates of their own too, grouped by shape
  * among the added faces alone (at most kMaxFontGroups), left out of the tree's clustering, the
  * calibration and the typical sizes: the base faces' templates and the tree stay as they were.
+ * With mergeRatio above 0 a kana's or kanji's degraded template goes into another template of
+ * its code when every training sample it reads right (nearer it than the 6 other codes'
+ * templates nearest it) lies within mergeRatio times its distance to the nearest of those from
+ * the template that takes its place (a clean one, whose size classes it widens, or the mean
+ * of both degraded ones); nearest pair first.
  */
 datafiles::ClassifierFolder makeClassifier(const std::vector<SampleFeature> &samples,
                                            int32_t threads = 1, int32_t fontGroups = 1,
                                            const std::vector<uint8_t> &apartSettings = {},
-                                           const std::vector<bool> &addedFonts = {});
+                                           const std::vector<bool> &addedFonts = {},
+                                           float mergeRatio = 0);
 
 /* The codes that have templates, ascending, once each. */
 std::vector<uint16_t> templateCodes(const datafiles::ClassifierFolder &folder);
@@ -108,6 +114,10 @@ struct BuildOptions {
     std::vector<std::string> cacheKeyFiles;
     /* The most templates, and Latin classes, a code keeps per family and form. */
     int32_t fontGroups = 1;
+    /* A degraded template whose samples read right stay within this share of their distance
+     * to the nearest other codes' templates from another template of its code is merged into
+     * it (makeClassifier, mergeRatio); 0: none. */
+    float mergeRatio = 0;
 };
 
 /* Makes the folder (written as outDir.tmp, renamed when complete), with chn also the Chinese

@@ -4,6 +4,7 @@
  *   vq3-dicgen build OUTDIR [--profile ci|full] [--fonts DIR] [--sources DIR] [--force]
  *                    [--jobs N] [--cache DIR [--cache-key FILE]...] [--font-groups N]
  *                    [--chn | --chn-only] [--ksc | --ksc-only] [--hanja-words FILE]
+ *                    [--merge-ratio R]
  *
  * build renders every covered code in every font found (at their Debian paths, or below DIR),
  * computes the engine's features and writes the data folder: OUTDIR.tmp first, renamed to
@@ -13,6 +14,9 @@
  * (the builds of the code the features run through, named by the caller) have the same bytes.
  * --font-groups N: the most templates (and Latin classes) a code keeps per family and form,
  * one per group of fonts that draw it alike (1, the default: the mean over every font).
+ * --merge-ratio R (0 to 1; 0, the default: none): a degraded template of a kana or kanji goes
+ * into another template of its code when every sample it reads right still reads right by
+ * that one within R times the distance to the nearest other codes' templates (makeClassifier).
  * The word, reading, postcode, postal and address dictionaries are made from Debian's
  * skkdic-extra and mecab-ipadic files (at their Debian paths, or below the --sources DIR) and
  * the generator's hand lists; the ci profile keeps two prefectures' addresses and the 2,000
@@ -66,7 +70,8 @@
  * fontconfig, or the path of a font file when NAME holds a '/') at N pixels per em, black on
  * white, and writes it as a 1-bit image in the format of OUT's extension (.png, .bmp, .tif).
  * With --touch each character's ink is set against the ink before it, the two sharing one
- * column (one row set vertically). It prints the image size and each character's ink box (left, top, right, bottom, inclusive;
+ * column (one row set vertically). It prints the image size and each character's ink box (left,
+ * top, right, bottom, inclusive;
  * "-" for a character without ink), the boxes a test hands to the recogniser one by one.
  *
  * readings writes the kana readings library's per-kanji reading table as C++ source, made from
@@ -78,6 +83,7 @@
  */
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -102,6 +108,7 @@ const char kUsage[] =
     "usage: vq3-dicgen build OUTDIR [--profile ci|full] [--fonts DIR] [--sources DIR] [--force]\n"
     "                        [--jobs N] [--cache DIR [--cache-key FILE]...] [--font-groups N]\n"
     "                        [--chn | --chn-only] [--ksc | --ksc-only] [--hanja-words FILE]\n"
+    "                        [--merge-ratio R]\n"
     "       vq3-dicgen dictionaries OUTDIR [--profile ci|full] [--sources DIR]\n"
     "       vq3-dicgen check-chn DATADIR_CHN [--fonts DIR] [--every N]\n"
     "       vq3-dicgen check-ksc DATADIR_KRN [--every N]\n"
@@ -258,6 +265,14 @@ int build(const std::vector<std::string_view> &args) {
             const auto n = parseNumber(args[++i], 1, 8);
             if (!n) return usage("--font-groups takes 1 to 8");
             options.fontGroups = *n;
+        } else if (a == "--merge-ratio" && hasValue) {
+            const std::string value(args[++i]);
+            char *end = nullptr;
+            const double d = std::strtod(value.c_str(), &end);
+            if (end == value.c_str() || *end != 0 || !(d >= 0 && d <= 1)) {
+                return usage("--merge-ratio takes a share from 0 to 1");
+            }
+            options.mergeRatio = static_cast<float>(d);
         } else if (a == "--force") {
             options.force = true;
         } else if (a == "--chn") {

@@ -476,6 +476,85 @@ TEST(DicgenClassifier, ScannedLatinGlyphsKeepATemplatePerSetting) {
     EXPECT_EQ(perCode[0x889F], 3); /* clean, card glyph, the scanned settings together */
 }
 
+// Degraded templates that add nothing are merged: one whose samples lie as near their code's
+// clean template goes, widening the clean one's size classes; two degraded templates near each
+// other but far from the clean one become one mean; one as far from its clean template as from
+// other codes, and every Latin letter's, stay.
+TEST(DicgenClassifier, DegradedTemplatesNearTheirTwinsAreMerged) {
+    std::vector<dicgen::SampleFeature> samples;
+    auto add = [&](uint16_t code, uint8_t setting, int kind) {
+        for (uint32_t k = 0; k < 3; ++k) {
+            dicgen::SampleFeature s = sample(code, 0, 0, k);
+            s.setting = setting;
+            if (kind == 1) s.sizeClass = 0x02; /* near the clean glyph, another box class */
+            if (kind >= 2) { /* the clean glyph inverted: far from it and from other codes */
+                for (auto &v : s.directional) v = static_cast<uint8_t>(70 - v + (kind - 2));
+            }
+            samples.push_back(s);
+        }
+    };
+    for (uint16_t code : {0x889F, 0x88A0, 0x88A1, 0x8260, 0x8261, 0x8262}) add(code, 0, 0);
+    add(0x889F, 1, 1); /* 亜: the card glyph as the clean one: goes */
+    add(0x88A0, 1, 2); /* 唖: far: stays */
+    add(0x88A1, 1, 2); /* 娃: both degraded glyphs alike and far: one template */
+    add(0x88A1, 2, 3);
+    add(0x8260, 1, 1); /* Ａ: a letter's degraded templates all stay */
+    const std::vector<uint8_t> groups = {0, 1, 2};
+    const auto before = dicgen::makeClassifier(samples, 1, 1, groups);
+    const auto folder = dicgen::makeClassifier(samples, 1, 1, groups, {}, 0.5f);
+    auto perCode = [](const datafiles::ClassifierFolder &f) {
+        std::map<uint16_t, int> n;
+        for (const auto &t : f.blue) ++n[t.code];
+        return n;
+    };
+    EXPECT_EQ(perCode(before),
+              (std::map<uint16_t, int>{
+                  {0x889F, 2}, {0x88A0, 2}, {0x88A1, 3}, {0x8260, 2}, {0x8261, 1}, {0x8262, 1}}));
+    EXPECT_EQ(perCode(folder),
+              (std::map<uint16_t, int>{
+                  {0x889F, 1}, {0x88A0, 2}, {0x88A1, 2}, {0x8260, 2}, {0x8261, 1}, {0x8262, 1}}));
+    ASSERT_EQ(folder.fine.templates.size(), folder.blue.size());
+    // The clean templates keep their vectors; 亜's takes the card glyph's box class.
+    for (const auto &t : before.blue) {
+        if (t.sizeClass != 0x09 || t.code == 0x88A1) continue;
+        const bool found = std::any_of(folder.blue.begin(), folder.blue.end(), [&](const auto &b) {
+            return b.code == t.code && b.vec == t.vec;
+        });
+        EXPECT_TRUE(found) << std::hex << t.code;
+    }
+    for (const auto &t : folder.blue) {
+        if (t.code == 0x889F) {
+            EXPECT_EQ(t.sizeClass, 0x09 | 0x02);
+        }
+    }
+    // 娃's degraded template is the mean over both degraded settings' samples.
+    std::vector<float> mean(dicgen::kDirectionalBytes, 0);
+    float power[dicgen::kDirectionalBytes];
+    int merged = 0;
+    for (const auto &s : samples) {
+        if (s.code != 0x88A1 || s.setting == 0) continue;
+        dicgen::powerFeature(s.directional.data(), power);
+        for (int d = 0; d < dicgen::kDirectionalBytes; ++d) mean[d] += power[d] / 6;
+        ++merged;
+    }
+    ASSERT_EQ(merged, 6);
+    const bool hasMean =
+        std::any_of(folder.fine.templates.begin(), folder.fine.templates.end(), [&](const auto &t) {
+            if (t.code != 0x88A1) return false;
+            for (int d = 0; d < dicgen::kDirectionalBytes; ++d) {
+                if (std::fabs(t.vec[d] - mean[d]) > 1e-3f) return false;
+            }
+            return true;
+        });
+    EXPECT_TRUE(hasMean);
+    // Every template is leafed, the merged folder's tree as the unmerged one's.
+    std::set<uint32_t> leafed;
+    for (const auto &leaf : folder.greenLeaves) leafed.insert(leaf.templ);
+    EXPECT_EQ(leafed.size(), folder.blue.size());
+    EXPECT_EQ(folder.fine.G1, before.fine.G1);
+    EXPECT_EQ(folder.fine.G2, before.fine.G2);
+}
+
 // A lone character's look-alikes: the same shape at another size, and a face's glyphs alike
 // once scaled to one box (DejaVu Sans draws l and I as bars), never two digits of their own
 // shapes nor a digit and a letter of another width.
