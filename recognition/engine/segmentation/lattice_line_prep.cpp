@@ -34,6 +34,37 @@ constexpr int32_t kFarGap = 0x7FFFFFFF;
 using eng::recgHeight;
 using eng::recgWidth;
 
+/* The Latin classifier parts two lower-case letters by a hair when blur closes a letter's
+ * counter (an e whose eye is filled reads c about as well as e); the main classifier, which
+ * weighs the strokes inside, then decides: when its first candidate is the Latin second and
+ * the Latin first stands at least 200 behind it (or not in its list), the two change places
+ * (codes only, as a second opinion does). Close means within a twentieth of the first
+ * distance. */
+constexpr int32_t kClearLead = 200;
+
+bool isLowerLatin(uint16_t c) {
+    return c >= 0x8281 && c <= 0x829A;
+}
+
+int settleCloseLetters(CPict *page, RECG *recg) {
+    if (recg->candCount < 2 || !isLowerLatin(recg->code[0]) || !isLowerLatin(recg->code[1]) ||
+        20 * (recg->dist[1] - recg->dist[0]) > recg->dist[0]) {
+        return ENG_OK;
+    }
+    RECG probe{};
+    std::memcpy(probe.box, recg->box, sizeof probe.box);
+    const int status = recogCharBox(page, &probe, nullptr, 1);
+    if (status <= 0 || probe.candCount < 1 || probe.code[0] != recg->code[1]) return ENG_OK;
+    const int32_t n = std::min<int32_t>(probe.candCount, CAND_MAX);
+    for (int32_t i = 1; i < n; ++i) {
+        if (probe.code[i] == recg->code[0] && probe.dist[i] < probe.dist[0] + kClearLead) {
+            return ENG_OK;
+        }
+    }
+    std::swap(recg->code[0], recg->code[1]);
+    return ENG_OK;
+}
+
 void emptyCache() {
     freeRecgList(&latticeKeptRecgList);
 }
@@ -98,8 +129,8 @@ int recogOnCleanCopy(const eng::LatticeBoxReading &how, CPict *page, RECG *recg,
         CALLOC(static_cast<size_t>(work.cje) * static_cast<size_t>(work.height), 1));
     if (work.data == nullptr) return ENG_ERR_MEMORY;
     const int32_t rect[4] = {c.left, c.top, c.right, c.bottom};
-    const int copied = how.copyOutside(page->data, page->cje, page->height, rect, &work,
-                                             excludeA, excludeB);
+    const int copied =
+        how.copyOutside(page->data, page->cje, page->height, rect, &work, excludeA, excludeB);
     int status = 0;
     bool ink = false;
     if (copied == 0) {
@@ -116,6 +147,7 @@ int recogOnCleanCopy(const eng::LatticeBoxReading &how, CPict *page, RECG *recg,
         moved.box[1] = 0;
         moved.box[3] = c.bottom - c.top;
         status = recogCharBoxEng(&work, &moved, line);
+        if (status > 0) settleCloseLetters(&work, &moved);
         if (status > 0) {
             takeCandidates(&moved, recg);
             status = ENG_OK;
@@ -165,6 +197,7 @@ int eng::recogBoxWithCacheBy(const LatticeBoxReading &how, CPict *page, RECG *re
     } else {
         const int status = recogCharBoxEng(page, recg, line);
         if (status <= 0) return status;
+        settleCloseLetters(page, recg);
     }
     if (!keepInCache(how, recg, cache)) {
         freeRecgList(cache);
@@ -378,8 +411,8 @@ int eng::markIsolatedLatinBoxesIn(const LatticeClasses &k, LINE_FLD *line) {
         const uint16_t code = r->code[0];
         const int32_t w = recgWidth(r);
         const int32_t h = recgHeight(r);
-        if (code > 0x813F && (getLatinShapeFlags(code) &
-                              (LATIN_SHAPE_ROUND_SMALL | LATIN_SHAPE_ROUND_CAP)) != 0) {
+        if (code > 0x813F &&
+            (getLatinShapeFlags(code) & (LATIN_SHAPE_ROUND_SMALL | LATIN_SHAPE_ROUND_CAP)) != 0) {
             continue;
         }
         if (k.isMark(code)) continue;

@@ -19,12 +19,12 @@
 
 /*
  * cutLineIntoChars
- *   The sixteen steps: the cache emptied; every box recognised; upper marks and overlapping
- *   bits joined; the line's character size estimated (the reliable distance then 1100); Latin
- *   boxes split (Latin fields); small kana merged; wide symbols re-split in four, three and
- *   halves; isolated boxes marked; piece pairs merged (other fields); narrow boxes marked; wide
- *   boxes split at the reliable distance and at 1.5 times it; cuts refined by the pitch from
- *   both sides; "(x)" re-cut as zeros; punctuation candidates kept; merge alternatives built;
+ *   The seventeen steps: the cache emptied; every box recognised; upper marks and overlapping
+ *   bits joined; a logo at either end dropped; the line's character size estimated (the reliable
+ * distance then 1100); Latin boxes split (Latin fields); small kana merged; wide symbols re-split
+ * in four, three and halves; isolated boxes marked; piece pairs merged (other fields); narrow boxes
+ * marked; wide boxes split at the reliable distance and at 1.5 times it; cuts refined by the pitch
+ * from both sides; "(x)" re-cut as zeros; punctuation candidates kept; merge alternatives built;
  *   the cache emptied. The piece pairs, the pitch refinement and the merge alternatives are
  *   the build's (lineCutForm).
  */
@@ -37,6 +37,7 @@ int cutLineIntoChars(LINE_FLD *line, const fmode *mode, CPict *page) {
     if (status <= 0) return status;
     if ((status = joinUpperMarksH(line, page)) <= 0) return status;
     if ((status = joinOverlappingBitsH(line, page)) <= 0) return status;
+    if ((status = dropOutsizeLineEnd(line)) <= 0) return status;
     if ((status = estimateLineCharSize(line, mode, page)) <= 0) return status;
     const int16_t reliable = acceptDistanceLimit;
     line->lineWord[LINE_RELIABLE_DIST] = reliable;

@@ -13,6 +13,7 @@
  * expected width, height, size flag, gap, pitch, reliable distance and mean distance.
  */
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -48,6 +49,23 @@ int16_t lineHeight(const LINE_FLD *line) {
 bool qualifies(const RECG *r, int32_t level) {
     if (r->candCount <= 0) return true;
     return eng::firstDist(r) <= level && eng::noSimpleShape(r);
+}
+
+/* The one box of the list more than 1.8 times as tall and as wide as every other, or null. */
+RECG *loneOutsizeBox(RECG *head) {
+    RECG *tallest = nullptr;
+    for (RECG *r = head->Np; r != head; r = r->Np) {
+        if (tallest == nullptr || eng::recgHeight(r) > eng::recgHeight(tallest)) tallest = r;
+    }
+    if (tallest == nullptr) return nullptr;
+    const int32_t h = eng::recgHeight(tallest), w = eng::recgWidth(tallest);
+    for (const RECG *r = head->Np; r != head; r = r->Np) {
+        if (r != tallest &&
+            (18 * eng::recgHeight(r) >= 10 * h || 18 * eng::recgWidth(r) >= 10 * w)) {
+            return nullptr;
+        }
+    }
+    return tallest;
 }
 
 void useLineHeight(LINE_FLD *line, int16_t h) {
@@ -177,6 +195,31 @@ int32_t getLineSizeBase(const LINE_FLD *line) {
     const int32_t lineWidth = line->box[2] - line->box[0] + 1;
     if (covered >= 0.7 * lineWidth && w - h / 2 < h - w) return w;
     return h;
+}
+
+/*
+ * dropOutsizeLineEnd
+ *   A logo the layout joined to a line of text: the first or last box, more than 1.8 times as
+ *   tall and as wide as each of at least four other boxes, leaves the list, and the line's box
+ *   shrinks to the others. Its height would otherwise set the line's expected size, making
+ *   lower-case letters small marks and the gap beside it the word gap.
+ */
+int dropOutsizeLineEnd(LINE_FLD *line) {
+    if (line == nullptr || line->Rp == nullptr) return ENG_OK;
+    RECG *head = line->Rp;
+    if (countRecg(head) < 5) return ENG_OK;
+    RECG *outsize = loneOutsizeBox(head);
+    if (outsize == nullptr || (outsize != head->Np && outsize != head->Bp)) return ENG_OK;
+    deleteRecg(outsize);
+    int32_t box[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (const RECG *r = head->Np; r != head; r = r->Np) {
+        for (int i = 0; i < 2; ++i) {
+            box[i] = std::min(box[i], r->box[i]);
+            box[i + 2] = std::max(box[i + 2], r->box[i + 2]);
+        }
+    }
+    for (int i = 0; i < 4; ++i) line->box[i] = box[i];
+    return ENG_OK;
 }
 
 /*

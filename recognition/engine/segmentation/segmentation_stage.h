@@ -227,6 +227,10 @@ int setLineCharSizes(FLD *fld);
  *      per cent of the line's gives the line height for both.
  */
 int estimateLineCharSize(LINE_FLD *line, const fmode *mode, const CPict *page);
+/* The first or last box of a horizontal line's list, more than 1.8 times as tall and as wide as
+ * each of at least four other boxes (a logo joined to the text), leaves the list; the line's
+ * box shrinks to the others. Return: 1. */
+int dropOutsizeLineEnd(LINE_FLD *line);
 /* The size base of a line: its expected width or height, whichever the line's shape favours. */
 int32_t getLineSizeBase(const LINE_FLD *line);
 /*

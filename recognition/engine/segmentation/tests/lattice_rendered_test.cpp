@@ -274,4 +274,35 @@ TEST_F(RenderedLattice, NamesAndNumbersComeOutWithTheirCaseAndPunctuation) {
     }
 }
 
+// The Latin classifier's c and e within a twentieth of each other: the main classifier, reading
+// the glyph drawn, settles the pair; a wider lead of the Latin first stays as it is.
+TEST_F(RenderedLattice, CloseLowerCaseLettersAreSettledByTheMainClassifier) {
+    constexpr uint16_t kC = 0x8283, kE = 0x8285;
+    struct Case {
+        const char *name;
+        int16_t second;  // the Latin distance of e, c standing first at 1420
+        std::vector<uint16_t> expected;
+    };
+    const Case cases[] = {
+        {"close", 1443, {kC, kE}},
+        {"a lead of more than a twentieth", 1500, {kC, kC}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        lattice::Scope scope;
+        lattice::state().fallback = {{kC, kE}, {1420, c.second}};
+        auto page = render("ce", 6);
+        lattice::Line l;
+        boxesOf(page, l);
+        std::vector<uint16_t> codes;
+        for (RECG *r = l.head()->Np; r != l.head(); r = r->Np) {
+            ASSERT_EQ(
+                recogBoxWithCache(page.get(), r, nullptr, nullptr, &latticeKeptRecgList, nullptr),
+                1);
+            codes.push_back(r->code[0]);
+        }
+        EXPECT_EQ(codes, c.expected);
+    }
+}
+
 }  // namespace

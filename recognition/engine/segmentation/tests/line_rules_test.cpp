@@ -137,6 +137,55 @@ TEST_F(LineRules, SmallFormsAndShapeRules) {
     }
 }
 
+TEST_F(LineRules, ALogoAtALinesEndLeavesTheLine) {
+    // "Sogo" beside a logo disc of 141 x 142: letters 37 to 57 high. The disc leaves the line at
+    // either end, not in the middle, not beside fewer than four boxes, nor when a box reaches
+    // 1.8 times less than its size; the line's box shrinks to the letters.
+    const Row disc{0, 0, 140, 141, {0x819C}};
+    const std::vector<Row> sogo = {{205, 23, 242, 80, {0x8272}},
+                                   {250, 41, 287, 80, {0x828F}},
+                                   {293, 41, 330, 98, {0x8287}},
+                                   {336, 41, 373, 80, {0x828F}}};
+    auto shifted = [](Row r, int dx) {
+        r.left += dx;
+        r.right += dx;
+        return r;
+    };
+    struct Case {
+        const char *name;
+        std::vector<Row> rows;
+        int kept;
+    };
+    std::vector<Row> head{disc}, tail = sogo, middle{sogo[0], sogo[1]}, few{disc};
+    head.insert(head.end(), sogo.begin(), sogo.end());
+    tail.push_back(shifted(disc, 400));
+    middle.push_back(shifted(disc, 380));
+    for (const Row &r : {sogo[2], sogo[3]}) middle.push_back(shifted(r, 200));
+    few.insert(few.end(), sogo.begin(), sogo.begin() + 3);
+    std::vector<Row> nearSize = head;
+    nearSize[1] = {150, 0, 242, 80, {0x8272}};  // 93 x 81: more than 1/1.8 of the disc's width
+    const Case cases[] = {
+        {"at the head", head, 4},
+        {"at the tail", tail, 4},
+        {"in the middle", middle, 5},
+        {"beside three letters", few, 4},
+        {"beside a wide letter", nearSize, 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LINE_FLD *l = line(c.rows, false, 0, 141);
+        EXPECT_EQ(dropOutsizeLineEnd(l), 1);
+        EXPECT_EQ(static_cast<int>(firstCodes(l->Rp).size()), c.kept);
+        if (c.kept == 4 && c.rows.size() == 5) {
+            EXPECT_EQ(l->box[1], 23);
+            EXPECT_EQ(l->box[3], 98);
+            EXPECT_EQ(l->box[0], 205);
+            EXPECT_EQ(l->box[2], 373);
+        }
+        newField();
+    }
+}
+
 TEST_F(LineRules, SmallKanaOfAVerticalLineByTheLinesKanaHeight) {
     // A column of full-size kana (あ, 40 x 40) with one small form read in the middle: the
     // small form read on a box nearly as tall as the line's kana takes its full-size form;
@@ -155,8 +204,8 @@ TEST_F(LineRules, SmallKanaOfAVerticalLineByTheLinesKanaHeight) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         fld_->mode.letterDir = 1;
-        LINE_FLD *l = line({{0, 0, 39, 39, {0x82A0}}, c.middle, {0, 88, 39, 127, {0x82A0}}}, false,
-                           0, 127);
+        LINE_FLD *l =
+            line({{0, 0, 39, 39, {0x82A0}}, c.middle, {0, 88, 39, 127, {0x82A0}}}, false, 0, 127);
         measure(l);
         ASSERT_EQ(lineRecgState.letterDir, 1);
         RECG *target = at(l->Rp, 1);
