@@ -59,8 +59,10 @@ protected:
             static_cast<unsigned char>(0x80 >> (x % 8));
     }
 
-    // A 400-dpi page with a logo twice the characters' height, three mean gaps of the text
-    // before the company name at 42 pixels; the page's result lines are read.
+    // A 400-dpi page with a logo 1.6 times the characters' height, three mean gaps of the text
+    // before the company name at 42 pixels; the page's result lines are read. (A logo more
+    // than 1.8 times the characters' size leaves the line before it is read: the line rules'
+    // tests.)
     void readCard() {
         const auto bitmap = face_->render(kCompanyName, 42, pf::Direction::Horizontal, 0);
         ASSERT_TRUE(bitmap.has_value());
@@ -75,7 +77,7 @@ protected:
             }
         }
         const int32_t height = bottom - top + 1, meanGap = gaps / std::max(count, 1);
-        const int32_t ring = 2 * height, margin = 60;
+        const int32_t ring = 8 * height / 5, margin = 60;
         const int32_t textLeft = margin + ring + 3 * meanGap;
         CPict &page = info_.pict[0];
         page.width = textLeft + bitmap->width + margin;
